@@ -1,0 +1,203 @@
+// A thin layer over the Firebird client library's object interface: connections, transactions and
+// statements with named parameters, blobs both ways, and errors carrying the server's message.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+namespace merleg::fb {
+
+// A failure reported by Firebird (or by this layer), with the server's message and GDS codes.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& message, std::vector<long> codes = {});
+    QString message() const { return message_; }
+    bool hasCode(long gdsCode) const;
+    // A unique or primary key violation.
+    bool isUniqueViolation() const;
+    // Another transaction changed or locked the same row (update conflict, deadlock, lock time-out).
+    bool isConflict() const;
+
+private:
+    QString message_;
+    std::vector<long> codes_;
+};
+
+struct ConnectOptions {
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("quillstem");
+    QString charset = QStringLiteral("WIN1250");
+    int connectTimeoutSeconds = 5;
+};
+
+class Transaction;
+
+// One attachment to one database.
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // A local path opens the file with the embedded engine; host:path goes to a server.
+    void open(const QString& connectionString, const ConnectOptions& options = {});
+    // Creates a new database (default character set WIN1250) and leaves it open.
+    void create(const QString& connectionString, const ConnectOptions& options = {});
+    // Rolls back open transactions and detaches; never throws.
+    void close();
+    bool isOpen() const { return attachment_ != nullptr; }
+    const QString& databaseName() const { return databaseName_; }
+
+    // The connection's default transaction (read committed).
+    Transaction& defaultTransaction() { return *default_; }
+
+    // Runs one statement without parameters in its own transaction, committed at once.
+    void executeImmediate(const QString& sql);
+
+    Firebird::IAttachment* handle() const { return attachment_; }
+
+private:
+    friend class Transaction;
+    void attach(const QString& connectionString, const ConnectOptions& options, bool create);
+    void registerTransaction(Transaction* t);
+    void unregisterTransaction(Transaction* t);
+
+    Firebird::IAttachment* attachment_ = nullptr;
+    QString databaseName_;
+    std::vector<Transaction*> transactions_; // other transactions on this connection, rolled back on close
+    std::unique_ptr<Transaction> default_;
+};
+
+// A transaction on one connection. It starts automatically on first use.
+class Transaction {
+public:
+    enum class Isolation { ReadCommitted, Snapshot };
+    explicit Transaction(Connection& connection, Isolation isolation = Isolation::ReadCommitted);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void start();
+    bool isActive() const { return handle_ != nullptr; }
+    void commit();
+    void commitRetaining();
+    void rollback();
+    // Rolls back quietly when active (used when a connection closes).
+    void abandon() noexcept;
+    // The started transaction (starting it when needed).
+    Firebird::ITransaction* handle();
+    Connection& connection() const { return *connection_; }
+
+private:
+    friend class Connection;
+    Connection* connection_;
+    Isolation isolation_;
+    Firebird::ITransaction* handle_ = nullptr;
+};
+
+// Where and how one column or parameter lies in a message buffer.
+struct Column {
+    QString name;   // field name (or alias when there is no field)
+    QString alias;  // name as given in the select list
+    QString relation;
+    unsigned type = 0; // SQL_* without the null bit
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+// A statement bound to one connection and one transaction. Parameters are written as :name in the SQL
+// text; the same name may appear more than once.
+class Statement {
+public:
+    explicit Statement(Connection& connection, Transaction* transaction = nullptr);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void prepare(const QString& sql);
+    const QString& sql() const { return sql_; }
+    bool isPrepared() const { return statement_ != nullptr; }
+    QStringList parameterNames() const { return paramNames_; }
+
+    // QString binds as text (or a text blob), QByteArray as binary data, numbers, dates and
+    // booleans as themselves; a null QVariant binds NULL. Unknown names throw.
+    void bind(const QString& name, const QVariant& value);
+    // Runs the statement. A SELECT opens a cursor; a statement with RETURNING (or an EXECUTE
+    // BLOCK/procedure with outputs) yields its single row through next().
+    void execute();
+    // Prepares (when the text differs) and executes in one step.
+    void execute(const QString& sql);
+    // Moves to the next row; false at the end.
+    bool next();
+    // Closes the cursor (keeps the prepared statement).
+    void close();
+    bool isOpen() const { return cursor_ != nullptr || singletonPending_ || singletonCurrent_; }
+
+    int columnCount() const { return static_cast<int>(columns_.size()); }
+    const std::vector<Column>& columns() const { return columns_; }
+    // Index of a column by its alias or field name, without regard to case; -1 when none.
+    int columnIndex(const QString& name) const;
+    bool isNull(int column) const;
+    QVariant value(int column) const;
+    QVariant value(const QString& name) const;
+    QString text(int column) const;
+    qint64 integer(int column) const;
+
+    // The raw current row; valid until the next fetch. With decode() a caller can keep copies of
+    // rows and convert columns only when they are needed.
+    const unsigned char* rowBuffer() const { return outBuffer_.data(); }
+    unsigned rowLength() const { return static_cast<unsigned>(outBuffer_.size()); }
+    // Converts one column of a row buffer; blob columns are read through the given transaction.
+    static QVariant decode(const Column& column, const unsigned char* row, Connection& connection,
+                           Transaction& transaction);
+
+    Connection& connection() const { return *connection_; }
+    Transaction& transaction() const { return *transaction_; }
+
+    // Rewrites :name parameters as ? and returns their names in order (PSQL bodies keep their :vars).
+    static QString translateNamedParameters(const QString& sql, QStringList* names);
+
+private:
+    void freeStatement() noexcept;
+    void buildInputMessage();
+    void writeInputValue(unsigned index, const QVariant& value);
+
+    Connection* connection_;
+    Transaction* transaction_;
+    QString sql_;
+    Firebird::IStatement* statement_ = nullptr;
+    Firebird::IResultSet* cursor_ = nullptr;
+    Firebird::IMessageMetadata* outMeta_ = nullptr;
+    unsigned statementType_ = 0;
+    QStringList paramNames_;
+    std::vector<QVariant> paramValues_;
+    std::vector<bool> paramSet_;
+    std::vector<Column> columns_;
+    std::vector<unsigned char> outBuffer_;
+    bool singletonPending_ = false;
+    bool singletonCurrent_ = false;
+};
+
+// Ends the client library's engine threads; called once when the program ends.
+void ShutdownClient();
+
+} // namespace merleg::fb

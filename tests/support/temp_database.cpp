@@ -1,0 +1,22 @@
+// Temporary folders and embedded databases for tests.
+#include "support/temp_database.h"
+
+#include <QDir>
+#include <stdexcept>
+
+namespace merleg::test {
+
+TempDir::TempDir() : dir_(QDir::tempPath() + QStringLiteral("/merleg-test-XXXXXX")) {
+    if (!dir_.isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString TempDir::file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+std::unique_ptr<fb::Connection> CreateEmptyDatabase(const QString& path) {
+    auto c = std::make_unique<fb::Connection>();
+    c->create(path);
+    return c;
+}
+
+} // namespace merleg::test
