@@ -1,0 +1,96 @@
+// Formatting of message texts with printf-like placeholders as the stored texts use them.
+#include "app/delphi_format.h"
+
+#include "app/text_utils.h"
+#include "config/message_table.h"
+
+#include <cmath>
+#include <optional>
+
+namespace merleg {
+namespace {
+
+std::optional<QString> formatOne(QChar conv, int precision, const QVariant& arg, const QLocale& locale) {
+    switch (conv.toLower().unicode()) {
+    case 's':
+        return arg.toString();
+    case 'd': {
+        bool ok = false;
+        const qlonglong v = arg.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        return precision > 0 ? ZeroPad(v, precision) : QString::number(v);
+    }
+    case 'n': {
+        bool ok = false;
+        const double v = arg.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return locale.toString(v, 'f', precision < 0 ? 2 : precision);
+    }
+    case 'f': {
+        bool ok = false;
+        const double v = arg.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return locale.toString(v, 'f', precision < 0 ? 2 : precision).remove(locale.groupSeparator());
+    }
+    case 'g': {
+        bool ok = false;
+        const double v = arg.toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return locale.toString(v, 'g', precision < 0 ? 15 : precision).remove(locale.groupSeparator());
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString FormatText(const QString& format, const QVariantList& args, const QLocale& locale) {
+    QString out;
+    int next = 0;
+    const int n = format.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = format.at(i);
+        if (c != QLatin1Char('%')) {
+            out += c;
+            continue;
+        }
+        if (i + 1 < n && format.at(i + 1) == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        int precision = -1;
+        if (j < n && format.at(j) == QLatin1Char('.')) {
+            ++j;
+            int start = j;
+            while (j < n && format.at(j).isDigit())
+                ++j;
+            if (j == start)
+                return format;
+            precision = format.mid(start, j - start).toInt();
+        }
+        if (j >= n || next >= args.size())
+            return format;
+        const auto piece = formatOne(format.at(j), precision, args.at(next), locale);
+        if (!piece)
+            return format;
+        out += *piece;
+        ++next;
+        i = j;
+    }
+    return out;
+}
+
+QString FormatText(const QString& format, const QVariantList& args) { return FormatText(format, args, UiLocale()); }
+
+QString FormatKg(qint64 kg) { return FormatText(QStringLiteral("%.0n kg"), {static_cast<double>(kg)}); }
+
+QString FormatThousands(double value, int decimals) { return UiLocale().toString(value, 'f', decimals); }
+
+} // namespace merleg

@@ -1,0 +1,60 @@
+// The program's diagnostic logs.
+#include "app/program_logs.h"
+
+#include "app/text_log.h"
+#include "data/sql_helpers.h"
+
+namespace merleg {
+namespace {
+
+struct State {
+    ProgramLogSetup setup;
+    TextLog startup;
+    TextLog print;
+    bool printOpened = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+} // namespace
+
+void ConfigureProgramLogs(const ProgramLogSetup& setup) {
+    State& s = state();
+    s.setup = setup;
+    s.startup = setup.startupLogPath.isEmpty() ? TextLog() : TextLog(setup.startupLogPath);
+    s.print = TextLog();
+    s.printOpened = false;
+    SetSqlLog(setup.verbose && s.startup.isOpen() ? &s.startup : nullptr);
+}
+
+void WriteLog(const QString& text) {
+    if (state().setup.verbose)
+        state().startup.write(text);
+}
+
+void WriteStartupLog(const QString& text) { state().startup.write(text); }
+
+bool PrintLogEnabled() { return !state().setup.printLogPath.isEmpty(); }
+
+void WritePrintLog(const QString& text) {
+    State& s = state();
+    if (s.setup.printLogPath.isEmpty())
+        return;
+    if (!s.printOpened) {
+        s.print = TextLog(s.setup.printLogPath);
+        s.printOpened = true;
+    }
+    s.print.write(text);
+}
+
+void WriteErrorLog(const QString& message, const QString& errorClass, const QString& sender) {
+    const QString path = state().setup.errorLogPath;
+    if (path.isEmpty())
+        return;
+    TextLog::appendTo(path).write(message + QStringLiteral(" [") + errorClass + QStringLiteral("], Sender:") + sender);
+}
+
+} // namespace merleg
