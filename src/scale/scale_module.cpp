@@ -1,0 +1,444 @@
+// Tserial, the scale module: owns the indicator's serial port, reads weight frames, takes weighings, drives the
+// control lines and keeps the serial log.
+#include "scale/scale_module.h"
+
+#include "app/clock.h"
+#include "app/delphi_format.h"
+#include "app/ini_file.h"
+#include "app/program_logs.h"
+#include "app/text_utils.h"
+#include "config/message_table.h"
+#include "config/param_store.h"
+#include "scale/port_settings.h"
+#include "scale/scale_ui.h"
+
+#include <algorithm>
+
+namespace merleg {
+namespace {
+
+// Bytes go out as they are; a character that is not a byte cannot be sent and becomes '?'.
+QByteArray ToBytes(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        out += c.unicode() < 256 ? static_cast<char>(c.unicode()) : '?';
+    return out;
+}
+
+// Restores a flag when a step leaves, also by an exception.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+Tserial::Tserial(Clock& clock, std::unique_ptr<SerialPort> port, QString logFolder)
+    : clock_(clock), port_(std::move(port)), logFolder_(std::move(logFolder)), serialTimer_(clock.createTimer()),
+      repollTimer_(clock.createTimer()), log_(clock) {
+    averageWaitMs_ = GetParamInt(QStringLiteral("meres.atlagvar"), 1000);
+    repollPauseMs_ = std::max(0, GetParamInt(QStringLiteral("meres.merlegelesujmeres"), 200));
+    packetPauseMs_ = GetParamInt(QStringLiteral("meres.csomagido"), 100);
+
+    serialTimer_->onTimeout([this] { serialtimerTimer(); });
+    repollTimer_->setSingleShot(true);
+    repollTimer_->onTimeout([this] { serialtimerTimer(); });
+    port_->onReceive([this] { portRxChar(); });
+    port_->onLineChange([this] { SignalChange(); });
+    port_->onLost([this](const QString& reason) { PortLost(reason); });
+}
+
+Tserial::~Tserial() {
+    serialTimer_->stop();
+    repollTimer_->stop();
+    log_.stop(logFolder_);
+    port_->onReceive(nullptr);
+    port_->onLineChange(nullptr);
+    port_->onLost(nullptr);
+    if (port_->isOpen())
+        port_->close();
+}
+
+void Tserial::LoadSettings(const IniFile& ini, const QString& section) {
+    settings_ = LoadScaleSettings(ini, section);
+    ApplyPortSettings(*port_, ini, section);
+    serialTimer_->setSingleShot(false);
+    if (settings_.protocol.code == kTestCounter)
+        weight_ = 10000;
+}
+
+void Tserial::SetWeightLabel(WeightDisplay* label) {
+    label_ = label;
+    RefreshDisplay(false);
+}
+
+void Tserial::DetachWeightLabel(WeightDisplay* label) {
+    if (label_ == label)
+        label_ = nullptr;
+}
+
+// --- reading -----------------------------------------------------------------------------------------------
+
+void Tserial::portRxChar() {
+    const QByteArray bytes = port_->readWaiting();
+    if (bytes.isEmpty())
+        return;
+    const QString chunk = QString::fromLatin1(bytes);
+    const bool logging = log_.isRunning();
+    if (logging) {
+        rxStamp_ = log_.stamp(false);
+        log_.add(QStringLiteral("!RX(") + rxStamp_ + QStringLiteral(")=") + chunk);
+    }
+
+    // A pause between two chunks ends whatever came before: it was a broken or foreign packet.
+    const qint64 nowMs = clock_.monotonicMs();
+    if (hadRx_ && nowMs - lastRxMs_ > packetPauseMs_)
+        FlushPacket();
+    hadRx_ = true;
+    lastRxMs_ = nowMs;
+
+    buffer_ += chunk;
+    const QString& terminator = settings_.protocol.terminator;
+    // A packet that begins with the terminator holds no frame; dropping the empty piece keeps a continuous
+    // stream from sticking on it.
+    if (!terminator.isEmpty())
+        while (buffer_.startsWith(terminator))
+            buffer_.remove(0, terminator.size());
+    const int p = terminator.isEmpty() ? 0 : static_cast<int>(buffer_.indexOf(terminator)) + 1;
+    if (logging) {
+        log_.add(QStringLiteral("!csomag(") + rxStamp_ + QStringLiteral(")=") + buffer_);
+        log_.add(QStringLiteral("!p(") + rxStamp_ + QStringLiteral(")=") + QString::number(p));
+    }
+
+    if (p <= 1) {
+        // No terminator in sight: a stream without one must not grow without bound.
+        if (buffer_.size() > kMaxBuffer)
+            FlushPacket();
+        return;
+    }
+
+    const bool parsed = ParseFrame(buffer_.left(p - 1));
+    FlushPacket(); // whatever followed the terminator goes with the frame
+    if (parsed)
+        RefreshDisplay(true);
+    if (measuring_) {
+        if (parsed && valid_ && stable_) {
+            EndMeasurement();
+        } else if (!settings_.selfTransmitting) {
+            // Ask again soon instead of waiting for the next period, so a settling weight is caught at once.
+            repollTimer_->start(repollPauseMs_);
+        }
+    } else if (parsed && autoStep_) {
+        autoStep_(clock_.now().time());
+    }
+}
+
+bool Tserial::ParseFrame(const QString& frame) {
+    const auto reading = ReadFrame(settings_.protocol, frame, previousWeight_);
+    if (!reading)
+        return false;
+    valid_ = true;
+    unanswered_ = 0;
+    if (reading->hasWeight) {
+        weight_ = reading->weight;
+        stable_ = reading->stable;
+        if (settings_.protocol.code == kD400 || settings_.protocol.code == kMask)
+            previousWeight_ = reading->weight;
+    }
+    if (settings_.selfTransmitting) {
+        // The timer is a watchdog here: it fires only after errcon seconds without a frame.
+        serialTimer_->stop();
+        serialTimer_->start(settings_.errcon * 1000);
+    }
+    lastFrameTime_ = clock_.now();
+    return true;
+}
+
+void Tserial::FlushPacket() {
+    if (log_.isRunning() && !buffer_.isEmpty()) {
+        const QString escaped = EscapeForLog(buffer_);
+        log_.add(QStringLiteral("RX(") + rxStamp_ + QStringLiteral(")=") + escaped);
+        if (OnPacket) {
+            const auto handler = OnPacket;
+            handler(*this, escaped);
+        }
+    }
+    buffer_.clear();
+}
+
+void Tserial::serialtimerTimer() {
+    if (inTimerStep_)
+        return;
+    FlagGuard guard(inTimerStep_);
+    if (settings_.selfTransmitting) {
+        valid_ = false; // the watchdog fired: no frame for errcon seconds
+        RefreshDisplay(false);
+    } else if (settings_.protocol.code == kTestCounter) {
+        ++weight_;
+        valid_ = true;
+        stable_ = weight_ % 5 == 0;
+        RefreshDisplay(true);
+        if (measuring_ && stable_ && valid_)
+            EndMeasurement();
+    } else {
+        if (unanswered_ < settings_.errcon)
+            ++unanswered_;
+        if (unanswered_ >= settings_.errcon) {
+            valid_ = false;
+            RefreshDisplay(false);
+        }
+        SendString(settings_.protocol.request);
+    }
+}
+
+void Tserial::SendString(const QString& text) {
+    if (!port_->isOpen())
+        return;
+    port_->write(ToBytes(text));
+    if (log_.isRunning())
+        log_.add(QStringLiteral("TX(") + log_.stamp(true) + QStringLiteral(")=") + EscapeForLog(text));
+}
+
+void Tserial::RefreshDisplay(bool takeSample) {
+    if (label_) {
+        WeightView view;
+        view.bold = true;
+        view.underline = measuring_;
+        view.color = valid_ && stable_ ? kStableWeightColor : kUnstableWeightColor;
+        view.text = valid_ ? FormatKg(weight_) : QStringLiteral("- - -");
+        label_->showWeight(view);
+    }
+    if (measuring_ && takeSample) {
+        sampleSum_ += weight_;
+        ++sampleCount_;
+        average_ = RoundHalfEven(static_cast<double>(sampleSum_) / static_cast<double>(sampleCount_));
+        if (dialogShown_ && ui_)
+            ui_->SetWeighingDialogValues(QStringLiteral("suly|atlag"),
+                                         FormatThousands(weight_) + QLatin1Char('|') + FormatThousands(average_));
+    }
+}
+
+void Tserial::PortLost(const QString& reason) {
+    serialTimer_->stop();
+    repollTimer_->stop();
+    buffer_.clear();
+    valid_ = false;
+    WriteLog(QStringLiteral("Serial port %1 lost: %2").arg(port_->portName(), reason));
+    RefreshDisplay(false);
+}
+
+// --- starting and stopping -----------------------------------------------------------------------------------
+
+void Tserial::StartScale() {
+    const int code = settings_.protocol.code;
+    if (code == kNoScale)
+        return;
+    if (code == kTestCounter) {
+        if (settings_.timerMs > 0)
+            serialTimer_->start(settings_.timerMs);
+        RefreshDisplay(false);
+        return;
+    }
+
+    if (!port_->isOpen()) {
+        QString error;
+        buffer_.clear();
+        hadRx_ = false;
+        if (port_->open(&error)) {
+            ReadPositionInput(true);
+        } else {
+            WriteLog(QStringLiteral("Serial port %1 cannot be opened: %2").arg(port_->portName(), error));
+            const QString text = FormatText(Message(QStringLiteral("comfoglalt")), {port_->portName()});
+            // A window activated again behind the message must not stack a second one on it.
+            if (ui_ && !showingPortMessage_) {
+                FlagGuard showing(showingPortMessage_);
+                ui_->ShowMessage(text);
+            }
+        }
+    }
+    if (port_->isOpen()) {
+        if (!settings_.initString.isEmpty())
+            SendString(settings_.initString);
+        if (settings_.selfTransmitting)
+            serialTimer_->start(settings_.errcon * 1000);
+        else if (settings_.timerMs != 0)
+            serialTimer_->start(settings_.timerMs);
+        SetLogging(0);
+    }
+    valid_ = false;
+    unanswered_ = 0;
+    if (port_->isOpen() && HasPositionFunction()) {
+        try {
+            SetMayLeave(mayLeave_);
+        } catch (const SerialPortError& e) {
+            ReportPortError(QStringLiteral("StartScale"), QString::fromStdString(e.what()));
+        }
+    }
+    RefreshDisplay(false);
+}
+
+void Tserial::StopScale() {
+    OnBarrier = nullptr;
+    serialTimer_->stop();
+    repollTimer_->stop();
+    const int code = settings_.protocol.code;
+    if (code == kNoScale || code == kTestCounter)
+        return;
+    if (port_->isOpen())
+        port_->close();
+    SetLogging(0);
+}
+
+void Tserial::SetLogging(int mode) {
+    const bool running = log_.isRunning();
+    if (mode == 2)
+        mode = running ? 0 : 1;
+    if (running && !log_.stop(logFolder_))
+        WriteLog(QStringLiteral("The serial log cannot be written into %1").arg(logFolder_));
+    if (mode == 1)
+        log_.start(port_->portName(), PortSettingsText(port_->settings()));
+}
+
+void Tserial::ReportPortError(const QString& what, const QString& error) {
+    WriteErrorLog(error, QStringLiteral("SerialPortError"), what);
+}
+
+// --- measuring ---------------------------------------------------------------------------------------------
+
+int Tserial::WaitForSignal(WaitSignal& wait, int limitMs) {
+    wait.value = 0;
+    wait.waiting = true;
+    const qint64 start = clock_.monotonicMs();
+    while (wait.value == 0 && clock_.monotonicMs() - start <= limitMs)
+        clock_.pumpEvents(1);
+    wait.waiting = false;
+    return wait.value != 0 ? wait.value : -1;
+}
+
+void Tserial::EndMeasurement() {
+    measuring_ = false;
+    if (firstWait_.waiting)
+        firstWait_.value = 1;
+    else if (dialogShown_ && ui_)
+        ui_->CloseWeighingDialog();
+}
+
+int Tserial::MeasureWeight(const QString& text) {
+    if (settings_.protocol.code == kNoScale || measuring_)
+        return 0;
+    if (!valid_)
+        weight_ = 0;
+
+    WeighingDialogRequest dialog;
+    dialog.caption = Message(QStringLiteral("merlegeles"));
+    dialog.buttons = Message(QStringLiteral("merlegelesa"));
+    dialog.text = text + QLatin1Char(' ') + Message(QStringLiteral("merlegelesatlag1")) +
+                  Message(QStringLiteral("merlegelesatlag2"));
+    dialog.defaultButton = 1;
+    dialog.escapeResult = 0;
+    dialog.keys = QStringLiteral("suly|atlag");
+    dialog.initialValues = QStringLiteral("0|0");
+
+    if (measurementHook_)
+        measurementHook_->MeasurementStarted(clock_.now());
+    sampleSum_ = 0;
+    sampleCount_ = 0;
+    average_ = 0;
+    measuring_ = true;
+    RefreshDisplay(false);
+
+    int code = WaitForSignal(firstWait_, averageWaitMs_);
+    if (code == -1) {
+        code = 0;
+        if (ui_ && measuring_) {
+            dialogShown_ = true;
+            try {
+                code = ui_->ShowWeighingDialog(dialog);
+            } catch (...) {
+                dialogShown_ = false;
+                measuring_ = false;
+                throw;
+            }
+            dialogShown_ = false;
+        }
+    }
+
+    // A stale stable mark of an indicator that stopped answering is no weighing.
+    int result = 0;
+    if (valid_ && stable_)
+        result = weight_;
+    else if (code == 2)
+        result = average_;
+    measuring_ = false;
+    RefreshDisplay(false);
+    if (measurementHook_)
+        measurementHook_->MeasurementFinished();
+    return result;
+}
+
+// --- control lines -----------------------------------------------------------------------------------------
+
+void Tserial::SetOutputLine(bool state, bool invert, const QString& logName, const QString& lineName) {
+    const bool level = invert ? !state : state;
+    if (lineName == QLatin1String("DTR"))
+        port_->setDtr(level);
+    else if (lineName == QLatin1String("RTS"))
+        port_->setRts(level);
+    if (log_.isRunning())
+        log_.add(logName + QLatin1Char('(') + log_.stamp(true) + QStringLiteral(")=") +
+                 (state ? QLatin1Char('1') : QLatin1Char('0')));
+}
+
+void Tserial::SetMayLeave(bool flag) {
+    if (!HasPositionFunction())
+        return;
+    mayLeave_ = flag && inPosition_;
+    SetOutputLine(mayLeave_, settings_.mayLeave.invert, settings_.mayLeave.logName, settings_.mayLeave.line);
+}
+
+void Tserial::ReadPositionInput(bool raiseEvent) {
+    if (!HasPositionFunction())
+        return;
+    // The vehicle may already stand in position when the port opens; no change event would tell.
+    try {
+        const int bits = port_->modemStatus();
+        const bool in = ((bits & settings_.position.bit) != 0) != settings_.position.invert;
+        const bool changed = in != inPosition_;
+        inPosition_ = in;
+        if (changed && raiseEvent && OnBarrier) {
+            const auto handler = OnBarrier;
+            handler(*this);
+        }
+    } catch (const SerialPortError& e) {
+        ReportPortError(QStringLiteral("StartScale"), QString::fromStdString(e.what()));
+    }
+}
+
+void Tserial::SignalChange() {
+    int bits = 0;
+    try {
+        bits = port_->modemStatus();
+    } catch (const SerialPortError& e) {
+        ReportPortError(QStringLiteral("SignalChange"), QString::fromStdString(e.what()));
+        return;
+    }
+    if (!HasPositionFunction())
+        return;
+    inPosition_ = ((bits & settings_.position.bit) != 0) != settings_.position.invert;
+    if (OnBarrier) {
+        const auto handler = OnBarrier;
+        handler(*this);
+    }
+    RefreshDisplay(false);
+    if (!inPosition_ && mayLeave_)
+        SetMayLeave(false);
+}
+
+} // namespace merleg

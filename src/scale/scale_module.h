@@ -1,0 +1,165 @@
+// Tserial, the scale module: owns the indicator's serial port, reads weight frames, takes weighings, drives the
+// control lines and keeps the serial log.
+#pragma once
+
+#include "scale/scale_settings.h"
+#include "scale/serial_log.h"
+#include "scale/serial_port.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace merleg {
+
+class Clock;
+class IniFile;
+class Timer;
+class ScaleUi;
+class WeightDisplay;
+
+// Snapshot collection attaches here: it starts with every measurement and may hold its end.
+class MeasurementHook {
+public:
+    virtual ~MeasurementHook() = default;
+    // Before the wait for a stable weight.
+    virtual void MeasurementStarted(const QDateTime& start) = 0;
+    // After the result is known; may wait (pumping events) for collection still running.
+    virtual void MeasurementFinished() = 0;
+};
+
+class Tserial {
+public:
+    // A flag that a wait polls; the handler that ends the wait sets value.
+    struct WaitSignal {
+        int value = 0;
+        bool waiting = false;
+    };
+
+    // Reads meres.atlagvar, meres.merlegelesujmeres and meres.csomagido from the parameter store. The serial
+    // log is written into logFolder (the temporary folder of the program).
+    Tserial(Clock& clock, std::unique_ptr<SerialPort> port, QString logFolder = {});
+    ~Tserial();
+    Tserial(const Tserial&) = delete;
+    Tserial& operator=(const Tserial&) = delete;
+
+    void LoadSettings(const IniFile& ini, const QString& section);
+    const ScaleSettings& Settings() const { return settings_; }
+
+    // The label on which the weight is shown from now on (null: none). A label going away detaches itself.
+    void SetWeightLabel(WeightDisplay* label);
+    void DetachWeightLabel(WeightDisplay* label);
+    // Dialogs and messages for the operator (null: none; a measurement then never offers the average).
+    void SetUi(ScaleUi* ui) { ui_ = ui; }
+
+    void StartScale();
+    void StopScale();
+    // One weighing: the first stable weight, or the running average when the operator accepts it, or 0.
+    int MeasureWeight(const QString& text);
+    // 0 stop, 1 start, 2 toggle the serial log.
+    void SetLogging(int mode);
+    bool Logging() const { return log_.isRunning(); }
+
+    int IndicatorType() const { return settings_.protocol.code; }
+    int Weight() const { return weight_; }
+    bool Stable() const { return stable_; }
+    bool Valid() const { return valid_; }
+    QDateTime LastFrameTime() const { return lastFrameTime_; }
+    bool Measuring() const { return measuring_; }
+    int RunningAverage() const { return average_; }
+    bool PortOpen() const { return port_->isOpen(); }
+
+    // Control lines.
+    bool HasPositionFunction() const { return settings_.position.bit != 0; }
+    bool InPosition() const { return inPosition_; }
+    bool MayLeave() const { return mayLeave_; }
+    void SetMayLeave(bool flag);
+    // Drives DTR or RTS (another line name drives nothing) and logs the logical state. Throws SerialPortError
+    // when the port cannot do it.
+    void SetOutputLine(bool state, bool invert, const QString& logName, const QString& lineName);
+    void SetSignal(const OutputSignal& signal, bool state) {
+        SetOutputLine(state, signal.invert, signal.logName, signal.line);
+    }
+
+    // Events.
+    std::function<void(Tserial&, const QString& packet)> OnPacket; // while the serial log runs
+    std::function<void(Tserial&)> OnBarrier;                       // after a change of the position input
+
+    // Extension points: snapshot collection, and the automatic weighing step run after every parsed frame
+    // while no measurement is in progress (with the time of day of the receive event).
+    void SetMeasurementHook(MeasurementHook* hook) { measurementHook_ = hook; }
+    void SetAutoWeighingStep(std::function<void(const QTime&)> step) { autoStep_ = std::move(step); }
+
+    // Keeps events running until wait.value is set or limitMs passed; the value, or -1 on time-out.
+    int WaitForSignal(WaitSignal& wait, int limitMs);
+    // A line of the serial log for the other parts of the module ("img=...").
+    void LogLine(const QString& line) { log_.add(line); }
+    QString LogStamp(bool newReference) { return log_.stamp(newReference); }
+
+    // The steps of reading, also run directly by tests and benchmarks.
+    void portRxChar();
+    void serialtimerTimer();
+    void SignalChange();
+    // Takes weight and stability from one frame; false (and the reading unchanged) when it holds no integer.
+    bool ParseFrame(const QString& frame);
+    void FlushPacket();
+    // Shows the reading; with takeSample, a running measurement also counts the weight into its average.
+    void RefreshDisplay(bool takeSample = false);
+    void SendString(const QString& text);
+
+    Clock& clock() { return clock_; }
+    SerialPort& port() { return *port_; }
+    const QString& ReceiveBuffer() const { return buffer_; }
+    // The receive buffer never grows beyond this without a terminator; it is flushed instead.
+    static constexpr int kMaxBuffer = 4096;
+
+private:
+    void EndMeasurement();
+    void PortLost(const QString& reason);
+    void ReportPortError(const QString& what, const QString& error);
+    void ReadPositionInput(bool raiseEvent);
+
+    Clock& clock_;
+    std::unique_ptr<SerialPort> port_;
+    QString logFolder_;
+    std::unique_ptr<Timer> serialTimer_;
+    std::unique_ptr<Timer> repollTimer_;
+    ScaleSettings settings_;
+    SerialLog log_;
+
+    int averageWaitMs_ = 1000;
+    int repollPauseMs_ = 200;
+    int packetPauseMs_ = 100;
+
+    int weight_ = 0;
+    bool stable_ = false;
+    bool valid_ = false;
+    QDateTime lastFrameTime_;
+    int previousWeight_ = 0;
+
+    QString buffer_;
+    qint64 lastRxMs_ = 0;
+    bool hadRx_ = false;
+    QString rxStamp_;
+    int unanswered_ = 0;
+    bool inTimerStep_ = false;
+    bool showingPortMessage_ = false;
+
+    bool measuring_ = false;
+    qint64 sampleSum_ = 0;
+    qint64 sampleCount_ = 0;
+    int average_ = 0;
+    WaitSignal firstWait_;
+    bool dialogShown_ = false;
+
+    bool inPosition_ = false;
+    bool mayLeave_ = false;
+
+    WeightDisplay* label_ = nullptr;
+    ScaleUi* ui_ = nullptr;
+    MeasurementHook* measurementHook_ = nullptr;
+    std::function<void(const QTime&)> autoStep_;
+};
+
+} // namespace merleg

@@ -1,0 +1,79 @@
+// The scale settings of one section of the workstation settings file: indicator, timing and control lines.
+#include "scale/scale_settings.h"
+
+#include "app/ini_file.h"
+#include "scale/serial_port.h"
+
+namespace merleg {
+namespace {
+
+int IntValue(const IniFile& ini, const QString& section, const QString& key, int def) {
+    bool ok = false;
+    const int v = ini.value(section, key).trimmed().toInt(&ok);
+    return ok ? v : def;
+}
+
+bool FlagValue(const IniFile& ini, const QString& section, const QString& key) {
+    return ini.value(section, key, QStringLiteral("0")).trimmed() == QLatin1String("1");
+}
+
+OutputSignal Output(const IniFile& ini, const QString& section, const QString& lineKey, const QString& lineDefault,
+                    const QString& invertKey, const QString& logName) {
+    return OutputSignal{ini.value(section, lineKey, lineDefault).trimmed().toUpper(),
+                        FlagValue(ini, section, invertKey), logName};
+}
+
+} // namespace
+
+int InputLineBit(const QString& lineName) {
+    const QString n = lineName.trimmed().toUpper();
+    if (n == QLatin1String("CTS"))
+        return ModemCts;
+    if (n == QLatin1String("DSR"))
+        return ModemDsr;
+    if (n == QLatin1String("RLSD") || n == QLatin1String("DCD"))
+        return ModemRlsd;
+    return 0;
+}
+
+ScaleSettings LoadScaleSettings(const IniFile& ini, const QString& section) {
+    ScaleSettings s;
+    s.typeValue = ini.value(section, QStringLiteral("type"), QStringLiteral("RINSTRUM"));
+    s.autoValue = ini.value(section, QStringLiteral("auto"), QStringLiteral("1")).trimmed();
+    if (s.autoValue.isEmpty())
+        s.autoValue = QStringLiteral("1");
+    s.selfTransmitting = !s.autoValue.startsWith(QLatin1Char('0'));
+    s.scaleLetter = ini.value(section, QStringLiteral("merlegid"), QStringLiteral("A")).trimmed().left(1).toUpper();
+    if (s.scaleLetter.isEmpty())
+        s.scaleLetter = QStringLiteral("A");
+    s.protocol = ProtocolForType(s.typeValue, s.autoValue, s.scaleLetter);
+
+    s.timerMs = IntValue(ini, section, QStringLiteral("time"), 1000);
+    if (s.timerMs >= 1 && s.timerMs <= 99)
+        s.timerMs = 1000; // such short periods flood an indicator; they were always meant as the default
+    if (s.timerMs < 0)
+        s.timerMs = 0;
+    s.errcon = IntValue(ini, section, QStringLiteral("errcon"), 3);
+    if (s.errcon < 1)
+        s.errcon = 3; // zero would make the reading invalid at once (or fire a zero-length watchdog)
+    s.initString = DecodeEscapes(ini.value(section, QStringLiteral("ini")));
+
+    const bool positionOn =
+        ini.value(section, QStringLiteral("sorompo"), QStringLiteral("1")).trimmed() == QLatin1String("1");
+    const int bit = InputLineBit(ini.value(section, QStringLiteral("sorompoin")));
+    if (positionOn && bit != 0) {
+        s.position.bit = bit;
+        s.position.invert = FlagValue(ini, section, QStringLiteral("sorompoinchg"));
+    }
+    s.mayLeave = Output(ini, section, QStringLiteral("sorompoout"), QString(), QStringLiteral("sorompooutchg"),
+                        QStringLiteral("TAVOZHAT"));
+    s.autoGo = Output(ini, section, QStringLiteral("automerlegel.mehet"), QStringLiteral("DTR"),
+                      QStringLiteral("automerlegel.mehetchg"), QStringLiteral("AMMEHET"));
+    s.autoMeasuring = Output(ini, section, QStringLiteral("automerlegel.meres"), QStringLiteral("RTS"),
+                             QStringLiteral("automerlegel.mereschg"), QStringLiteral("AMMERES"));
+    s.cameraTrigger = Output(ini, section, QStringLiteral("img1.jel"), QString(), QStringLiteral("img1.chg"),
+                             QStringLiteral("IMGSIGNAL"));
+    return s;
+}
+
+} // namespace merleg
