@@ -353,6 +353,10 @@ int Tserial::MeasureWeight(const QString& text) {
     average_ = 0;
     measuring_ = true;
     RefreshDisplay(false);
+    // A polled indicator is asked at once rather than at the next period, so a steady weight ends the
+    // measurement within one answer.
+    if (!settings_.selfTransmitting && settings_.protocol.code != kTestCounter && port_->isOpen())
+        repollTimer_->start(0);
 
     int code = WaitForSignal(firstWait_, averageWaitMs_);
     if (code == -1) {
