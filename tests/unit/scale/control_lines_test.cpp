@@ -16,6 +16,9 @@ struct InputCase {
     ModemBit line; // the line that carries the position when the function exists
     bool invert;
 };
+void PrintTo(const InputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PositionInputTest : public ::testing::TestWithParam<InputCase> {};
 

@@ -16,6 +16,9 @@ struct ProtocolCase {
     QByteArray request;
     QByteArray terminator;
 };
+void PrintTo(const ProtocolCase& c, std::ostream* os) {
+    *os << c.typeValue;
+}
 
 class ProtocolForTypeTest : public ::testing::TestWithParam<ProtocolCase> {};
 
@@ -67,6 +70,9 @@ struct EscapeCase {
     const char* in;
     QByteArray decoded;
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) {
+    *os << '"' << c.in << '"';
+}
 
 class DecodeEscapesTest : public ::testing::TestWithParam<EscapeCase> {};
 
@@ -110,6 +116,9 @@ struct FrameCase {
     bool stable;
     bool valid;
 };
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.typeValue << " auto " << c.autoValue;
+}
 
 class FrameTableTest : public ::testing::TestWithParam<FrameCase> {};
 

@@ -100,6 +100,11 @@ struct AverageCase {
     std::vector<int> weights;
     int average;
 };
+void PrintTo(const AverageCase& c, std::ostream* os) {
+    for (int w : c.weights)
+        *os << w << ' ';
+    *os << "-> " << c.average;
+}
 
 class AverageRoundingTest : public ::testing::TestWithParam<AverageCase> {};
 

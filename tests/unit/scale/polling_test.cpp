@@ -14,7 +14,7 @@ int Requests(const FakeSerialPort& port, const QByteArray& request) {
     return n;
 }
 
-TEST(Polling, ShortPeriodIsTakenAsOneSecond) {
+TEST(ScalePolling, ShortPeriodIsTakenAsOneSecond) {
     ScaleRig rig(QStringLiteral("type=RINSTRUM\nauto=0\ntime=50\n"));
     rig.scale->StartScale();
     rig.clock.advance(999);
@@ -25,14 +25,14 @@ TEST(Polling, ShortPeriodIsTakenAsOneSecond) {
     EXPECT_EQ(Requests(*rig.port, "20050026\r\n"), 2);
 }
 
-TEST(Polling, PeriodZeroSendsNoPolls) {
+TEST(ScalePolling, PeriodZeroSendsNoPolls) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ntime=0\n"));
     rig.scale->StartScale();
     rig.clock.advance(60000);
     EXPECT_TRUE(rig.port->written().isEmpty());
 }
 
-TEST(Polling, ReadingTurnsInvalidAfterErrconUnansweredPolls) {
+TEST(ScalePolling, ReadingTurnsInvalidAfterErrconUnansweredPolls) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ntime=1000\nerrcon=3\n"));
     rig.answerPolls({"AX/B=500S\r\n"}, 20, false);
     rig.scale->StartScale();
@@ -54,7 +54,7 @@ TEST(Polling, ReadingTurnsInvalidAfterErrconUnansweredPolls) {
     EXPECT_EQ(rig.scale->Weight(), 700);
 }
 
-TEST(Polling, PollsAloneNeverMakeTheReadingValid) {
+TEST(ScalePolling, PollsAloneNeverMakeTheReadingValid) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ntime=1000\nerrcon=3\n"));
     rig.scale->StartScale();
     for (int i = 0; i < 5; ++i) {
@@ -64,7 +64,7 @@ TEST(Polling, PollsAloneNeverMakeTheReadingValid) {
     EXPECT_EQ(Requests(*rig.port, "XA/B?\r\n"), 5);
 }
 
-TEST(Listening, ReadingTurnsInvalidAfterErrconSecondsOfSilence) {
+TEST(ScaleListening, ReadingTurnsInvalidAfterErrconSecondsOfSilence) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=1\ntime=1000\nerrcon=2\n"));
     rig.scale->StartScale();
     for (int i = 0; i < 10; ++i) { // a frame every 1.5 s keeps the watchdog quiet
@@ -157,7 +157,7 @@ TEST(StopScale, ClosesThePortStopsPollingAndDetachesTheBarrierHandler) {
     EXPECT_EQ(rig.port->openCount(), 2);
 }
 
-TEST(TimerStep, AStepStartedInsideAStepReturnsAtOnce) {
+TEST(ScaleTimerStep, AStepStartedInsideAStepReturnsAtOnce) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ntime=1000\n"));
     // The indicator answers at once, inside the write; the packet handler tries to run another step.
     rig.port->onWrite([&](const QByteArray&) { rig.port->deliver("AX/B=10S\r\n"); });

@@ -13,6 +13,9 @@ struct ParCase {
     PortSettings expected;
     const char* logText;
 };
+void PrintTo(const ParCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ParsePortSettingsTest : public ::testing::TestWithParam<ParCase> {};
 
@@ -45,7 +48,7 @@ TEST(PortSettingsText, ShowsMarkAndSpaceByTheirLetters) {
     EXPECT_EQ(PortSettingsText({4800, Parity::Space, 7, StopBits::One}), QStringLiteral("4800,S,7,1"));
 }
 
-TEST(PortNames, ComNamesMapToSerialDevicesAndPathsStayAsWritten) {
+TEST(SerialPortNames, ComNamesMapToSerialDevicesAndPathsStayAsWritten) {
     EXPECT_EQ(NormalizePortName(QStringLiteral("com3")), QStringLiteral("COM3"));
     EXPECT_EQ(NormalizePortName(QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(NormalizePortName(QStringLiteral("/tmp/Scale")), QStringLiteral("/tmp/Scale"));

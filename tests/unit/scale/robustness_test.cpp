@@ -7,7 +7,7 @@
 namespace merleg::test {
 namespace {
 
-TEST(Garbage, PauseDiscardsAPartialPacket) {
+TEST(ScaleGarbage, PauseDiscardsAPartialPacket) {
     ScaleRig rig(QStringLiteral("type=RINSTRUM\nauto=1\n"));
     rig.scale->StartScale();
     rig.port->deliver("81050026:   99999 kg");
@@ -17,7 +17,7 @@ TEST(Garbage, PauseDiscardsAPartialPacket) {
     EXPECT_TRUE(rig.scale->Stable());
 }
 
-TEST(Garbage, BytesWithoutPauseBeforeAFrameStayInFrontOfIt) {
+TEST(ScaleGarbage, BytesWithoutPauseBeforeAFrameStayInFrontOfIt) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=1\n"));
     rig.scale->StartScale();
     rig.port->deliver(QByteArray("\x00\xff#@!xyz", 8));
@@ -27,7 +27,7 @@ TEST(Garbage, BytesWithoutPauseBeforeAFrameStayInFrontOfIt) {
     EXPECT_TRUE(rig.scale->Valid());
 }
 
-TEST(Garbage, TerminatorAtTheStartYieldsNoFrameAndDoesNotBlockTheNext) {
+TEST(ScaleGarbage, TerminatorAtTheStartYieldsNoFrameAndDoesNotBlockTheNext) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=1\n"));
     rig.scale->StartScale();
     rig.port->deliver("\r\n");
@@ -38,7 +38,7 @@ TEST(Garbage, TerminatorAtTheStartYieldsNoFrameAndDoesNotBlockTheNext) {
     EXPECT_TRUE(rig.scale->Valid());
 }
 
-TEST(Garbage, OfTwoFramesInOneChunkOnlyTheFirstCounts) {
+TEST(ScaleGarbage, OfTwoFramesInOneChunkOnlyTheFirstCounts) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=1\n"));
     rig.scale->StartScale();
     rig.port->deliver("AX/B=100\r\nAX/B=200S\r\n");
@@ -47,7 +47,7 @@ TEST(Garbage, OfTwoFramesInOneChunkOnlyTheFirstCounts) {
     EXPECT_TRUE(rig.scale->ReceiveBuffer().isEmpty());
 }
 
-TEST(EndlessStream, BufferIsBoundedAndReadingResumesAfterwards) {
+TEST(ScaleEndlessStream, BufferIsBoundedAndReadingResumesAfterwards) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=1\n"));
     rig.scale->StartScale();
     for (int i = 0; i < 10000; ++i) {
@@ -71,6 +71,9 @@ struct BrokenCase {
     int goodWeight;
     QByteArray broken;
 };
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenFrameTest : public ::testing::TestWithParam<BrokenCase> {};
 
@@ -107,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"Mask", "MASK|#013|1|6|", "000500\r", 500, "00-500\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BrokenFrames, OnlyBrokenAnswersMakeAPolledReadingInvalid) {
+TEST(ScaleBrokenFrames, OnlyBrokenAnswersMakeAPolledReadingInvalid) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ntime=1000\nerrcon=2\n"));
     rig.answerPolls({"AX/B=500S\r\n", "AX/B=5-0S\r\n"});
     rig.scale->StartScale();
@@ -117,7 +120,7 @@ TEST(BrokenFrames, OnlyBrokenAnswersMakeAPolledReadingInvalid) {
     EXPECT_FALSE(rig.scale->Valid());
 }
 
-TEST(LostPort, ReadingTurnsInvalidAndTheNextStartReopens) {
+TEST(ScaleLostPort, ReadingTurnsInvalidAndTheNextStartReopens) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ntime=1000\n"));
     rig.answerPolls({"AX/B=800S\r\n"});
     rig.scale->StartScale();
@@ -135,7 +138,7 @@ TEST(LostPort, ReadingTurnsInvalidAndTheNextStartReopens) {
     EXPECT_TRUE(rig.scale->Valid());
 }
 
-TEST(LostPort, DuringAMeasurementTheWeighingTakesNothing) {
+TEST(ScaleLostPort, DuringAMeasurementTheWeighingTakesNothing) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=1\n"));
     rig.scale->StartScale();
     rig.deliverLater("AX/B=800\r\n", 100);
@@ -148,7 +151,7 @@ TEST(LostPort, DuringAMeasurementTheWeighingTakesNothing) {
     EXPECT_FALSE(rig.scale->Valid());
 }
 
-TEST(BusyPort, ShowsComfoglaltWithThePortNameAndStaysClosed) {
+TEST(ScaleBusyPort, ShowsComfoglaltWithThePortNameAndStaysClosed) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ncom=com4\n"));
     rig.port->setOpenError(QStringLiteral("Permission error while locking the device"));
     rig.scale->StartScale();
@@ -168,7 +171,7 @@ TEST(BusyPort, ShowsComfoglaltWithThePortNameAndStaysClosed) {
     EXPECT_EQ(rig.ui.messages.size(), 1);
 }
 
-TEST(BusyPort, AStartWhileTheMessageIsShownDoesNotStackASecondMessage) {
+TEST(ScaleBusyPort, AStartWhileTheMessageIsShownDoesNotStackASecondMessage) {
     ScaleRig rig(QStringLiteral("type=EMX\n"));
     rig.port->setOpenError(QStringLiteral("busy"));
     struct ReentrantUi : ScriptedUi {
@@ -187,7 +190,7 @@ TEST(BusyPort, AStartWhileTheMessageIsShownDoesNotStackASecondMessage) {
     rig.scale->SetUi(nullptr);
 }
 
-TEST(RandomBytes, NeverBreakTheModuleOfAnyType) {
+TEST(ScaleRandomBytes, NeverBreakTheModuleOfAnyType) {
     const char* types[] = {"RINSTRUM", "RINSTRUM2", "EMX", "D400", "EV2001", "IQM", "CARDINAL", "MASK|#013|2|5|X"};
     QRandomGenerator random(12345);
     for (const char* type : types) {

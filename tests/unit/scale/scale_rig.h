@@ -8,6 +8,7 @@
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"
 #include "scale/scale_ui.h"
+#include "support/scale_doubles.h"
 
 #include <QTemporaryDir>
 #include <functional>
@@ -15,39 +16,6 @@
 #include <vector>
 
 namespace merleg::test {
-
-class RecordingDisplay : public WeightDisplay {
-public:
-    void showWeight(const WeightView& view) override { views.push_back(view); }
-    const WeightView& last() const { return views.back(); }
-    std::vector<WeightView> views;
-};
-
-// Plays the operator: what the weighing dialog does while shown is up to the test.
-class ScriptedUi : public ScaleUi {
-public:
-    int ShowWeighingDialog(const WeighingDialogRequest& request) override {
-        ++shown;
-        lastRequest = request;
-        closed = false;
-        values = request.initialValues;
-        return whileShown ? whileShown(*this) : 0;
-    }
-    void SetWeighingDialogValues(const QString& keys, const QString& v) override {
-        valueKeys = keys;
-        values = v;
-    }
-    void CloseWeighingDialog() override { closed = true; }
-    void ShowMessage(const QString& text) override { messages << text; }
-
-    std::function<int(ScriptedUi&)> whileShown;
-    int shown = 0;
-    bool closed = false;
-    WeighingDialogRequest lastRequest;
-    QString valueKeys;
-    QString values;
-    QStringList messages;
-};
 
 struct ScaleRig {
     explicit ScaleRig(const QString& merlegSection, std::function<void(ParamStore&)> params = {}) {
