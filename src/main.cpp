@@ -1,7 +1,4 @@
-// The merleg program: start-up, event loop and shutdown are run by the application core.
-#include <QApplication>
+// The merleg program.
+#include "ui/app/program.h"
 
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    return 0;
-}
+int main(int argc, char* argv[]) { return merleg::RunMerleg(argc, argv); }

@@ -30,6 +30,15 @@ void ConfigureProgramLogs(const ProgramLogSetup& setup) {
     SetSqlLog(setup.verbose && s.startup.isOpen() ? &s.startup : nullptr);
 }
 
+void SetPrintLogPath(const QString& path) {
+    State& s = state();
+    if (s.setup.printLogPath == path)
+        return;
+    s.setup.printLogPath = path;
+    s.print = TextLog();
+    s.printOpened = false;
+}
+
 void WriteLog(const QString& text) {
     if (state().setup.verbose)
         state().startup.write(text);

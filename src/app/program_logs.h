@@ -14,6 +14,8 @@ struct ProgramLogSetup {
 };
 
 void ConfigureProgramLogs(const ProgramLogSetup& setup);
+// Turns the print log on (a path) or off (empty) once the settings are known.
+void SetPrintLogPath(const QString& path);
 // A diagnostic line of vk.log; written only with the LOG switch.
 void WriteLog(const QString& text);
 // A line of vk.log written whatever the switch says (the start-up milestones).

@@ -149,6 +149,8 @@ bool Error::hasCode(long gdsCode) const {
 
 bool Error::isUniqueViolation() const { return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup); }
 
+bool Error::isUnknownTable() const { return hasCode(isc_dsql_relation_err); }
+
 bool Error::isConflict() const {
     return hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict) ||
            hasCode(isc_lock_timeout);

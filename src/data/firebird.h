@@ -31,6 +31,8 @@ public:
     bool isUniqueViolation() const;
     // Another transaction changed or locked the same row (update conflict, deadlock, lock time-out).
     bool isConflict() const;
+    // The statement names a table or view that does not exist.
+    bool isUnknownTable() const;
 
 private:
     QString message_;

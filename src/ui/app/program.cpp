@@ -1,0 +1,111 @@
+// The whole run of the program: settings, single copy, data module, main window, event loop, shutdown.
+#include "ui/app/program.h"
+
+#include "app/clock.h"
+#include "app/command_line.h"
+#include "app/data_module.h"
+#include "app/folders.h"
+#include "app/ini_file.h"
+#include "app/single_instance.h"
+#include "app/site_init.h"
+#include "app/text_utils.h"
+#include "data/firebird.h"
+#include "ui/app/merleg_application.h"
+#include "ui/app/message_box_reporter.h"
+#include "ui/app/termination_signals.h"
+#include "ui/main_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <memory>
+
+namespace merleg {
+namespace {
+
+int run(int argc, char* argv[]) {
+    // Before any thread exists, so that every thread inherits the blocked termination signals.
+    InstallTerminationHandlers();
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine args(arguments);
+    const bool unattended = args.has(QStringLiteral("SETUP")) || args.has(QStringLiteral("INIT"));
+
+    // Nothing waits for a person in an unattended run, and it needs no display.
+    std::unique_ptr<QCoreApplication> app;
+    if (unattended)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<MerlegApplication>(argc, argv);
+    TerminationWatcher termination;
+    ConsoleReporter console;
+    MessageBoxReporter boxes;
+    StartupReporter& reporter = unattended ? static_cast<StartupReporter&>(console) : boxes;
+
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QString settingsFolder = WithoutTrailingSeparator(args.value(QStringLiteral("P")));
+    if (settingsFolder.isEmpty())
+        settingsFolder = programFolder;
+
+    if (args.has(QStringLiteral("INIT")) && !InitSite(args.value(QStringLiteral("P")), programFolder, reporter))
+        return 2;
+
+    // Step 2: the workstation settings.
+    const QString settingsPath = QDir(settingsFolder).filePath(QStringLiteral("vkp.ini"));
+    IniFile settings;
+    try {
+        if (!QFile::exists(settingsPath))
+            throw std::runtime_error("missing");
+        settings = IniFile::load(settingsPath);
+    } catch (const std::exception&) {
+        reporter.showError(FallbackMessage(QStringLiteral("e"), QStringLiteral("hu")),
+                           BarsToLines(FallbackMessage(QStringLiteral("db"), QStringLiteral("hu")))
+                               .replace(QLatin1String("%s"), settingsPath));
+        return 1;
+    }
+    const QString language = settings.value(QStringLiteral("prg"), QStringLiteral("lang"), QStringLiteral("hu")).left(2);
+
+    // Step 3: one copy of the program at a time.
+    SingleInstance single(QCoreApplication::applicationFilePath());
+    if (!single.acquire()) {
+        reporter.showMessage(FallbackMessage(QStringLiteral("egy"), language));
+        return 1;
+    }
+
+    // Steps 4 to 17.
+    TData data(programFolder, args, reporter, Clock::system());
+    if (auto* gui = qobject_cast<QGuiApplication*>(app.get()); gui && gui->primaryScreen())
+        data.setScreenHeight(gui->primaryScreen()->geometry().height());
+    if (!data.Open(settings, settingsPath))
+        return data.setupEnded() ? 0 : 1;
+
+    // Step 18: the main window and the event loop.
+    int rc = 0;
+    {
+        Tfmerlegmain window(data);
+        if (!window.Prepare())
+            return 1;
+        window.show();
+        rc = app->exec();
+    }
+    return rc;
+}
+
+} // namespace
+
+int RunMerleg(int argc, char* argv[]) {
+    int rc = 1;
+    try {
+        rc = run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "merleg: %s\n", e.what());
+        rc = 1;
+    }
+    fb::ShutdownClient();
+    return rc;
+}
+
+} // namespace merleg
