@@ -12,7 +12,9 @@ MessageTable* g_active = &g_defaultTable;
 
 } // namespace
 
-void MessageTable::setLanguageCode(const QString& code) { language_ = code.left(2).toUpper(); }
+void MessageTable::setLanguageCode(const QString& code) {
+    language_ = code.left(2).toUpper();
+}
 
 void MessageTable::readTable(fb::Statement& sql, const QString& table) {
     try {
@@ -42,7 +44,9 @@ void MessageTable::SetLanguage(const QString& code, fb::Statement* systemSql, fb
         readTable(*weighingSql, table);
 }
 
-QString MessageTable::Message(const QString& key) const { return MessageOr(key, key); }
+QString MessageTable::Message(const QString& key) const {
+    return MessageOr(key, key);
+}
 
 QString MessageTable::MessageOr(const QString& key, const QString& def) const {
     const auto it = texts_.constFind(key.toLower());
@@ -53,13 +57,21 @@ QString MessageTable::OnOffText(bool on) const {
     return Message(on ? QStringLiteral("onoff.on") : QStringLiteral("onoff.off"));
 }
 
-bool MessageTable::contains(const QString& key) const { return texts_.contains(key.toLower()); }
+bool MessageTable::contains(const QString& key) const {
+    return texts_.contains(key.toLower());
+}
 
-void MessageTable::set(const QString& key, const QString& text) { texts_.insert(key.toLower(), text); }
+void MessageTable::set(const QString& key, const QString& text) {
+    texts_.insert(key.toLower(), text);
+}
 
-MessageTable& Messages() { return *g_active; }
+MessageTable& Messages() {
+    return *g_active;
+}
 
-void SetActiveMessages(MessageTable* table) { g_active = table ? table : &g_defaultTable; }
+void SetActiveMessages(MessageTable* table) {
+    g_active = table ? table : &g_defaultTable;
+}
 
 QLocale UiLocale() {
     const QString lang = Messages().language();

@@ -39,9 +39,15 @@ private:
 MessageTable& Messages();
 void SetActiveMessages(MessageTable* table);
 
-inline QString Message(const QString& key) { return Messages().Message(key); }
-inline QString MessageOr(const QString& key, const QString& def) { return Messages().MessageOr(key, def); }
-inline QString OnOffText(bool on) { return Messages().OnOffText(on); }
+inline QString Message(const QString& key) {
+    return Messages().Message(key);
+}
+inline QString MessageOr(const QString& key, const QString& def) {
+    return Messages().MessageOr(key, def);
+}
+inline QString OnOffText(bool on) {
+    return Messages().OnOffText(on);
+}
 
 // Number and date formats of the current interface language: hu, en or ro.
 QLocale UiLocale();

@@ -101,10 +101,11 @@ bool ParamStore::GetParamBool(const QString& key, const QString& def) const {
     return ParseBool(GetParam(key, def));
 }
 
-bool ParamStore::contains(const QString& key) const { return values_.contains(key.toLower()); }
+bool ParamStore::contains(const QString& key) const {
+    return values_.contains(key.toLower());
+}
 
-void ParamStore::SetParameter(fb::Statement& systemSql, const QString& key, const QString& value,
-                              const QString& def) {
+void ParamStore::SetParameter(fb::Statement& systemSql, const QString& key, const QString& value, const QString& def) {
     ExecSql(systemSql,
             QStringLiteral("UPDATE OR INSERT INTO TPAR (kod, ertek, def) VALUES (") + QuoteText(key) +
                 QStringLiteral(", ") + QuoteText(value) + QStringLiteral(", ") + QuoteText(def) + QLatin1Char(')'),
@@ -112,16 +113,28 @@ void ParamStore::SetParameter(fb::Statement& systemSql, const QString& key, cons
     values_.insert(key.toLower(), value);
 }
 
-void ParamStore::setCached(const QString& key, const QString& value) { values_.insert(key.toLower(), value); }
+void ParamStore::setCached(const QString& key, const QString& value) {
+    values_.insert(key.toLower(), value);
+}
 
-void ParamStore::removeCached(const QString& key) { values_.remove(key.toLower()); }
+void ParamStore::removeCached(const QString& key) {
+    values_.remove(key.toLower());
+}
 
-QString ParamStore::fileEntry(const QString& name) const { return files_.value(name.toLower()); }
+QString ParamStore::fileEntry(const QString& name) const {
+    return files_.value(name.toLower());
+}
 
-void ParamStore::setFileEntry(const QString& name, const QString& value) { files_.insert(name.toLower(), value); }
+void ParamStore::setFileEntry(const QString& name, const QString& value) {
+    files_.insert(name.toLower(), value);
+}
 
-ParamStore& Params() { return *g_active; }
+ParamStore& Params() {
+    return *g_active;
+}
 
-void SetActiveParams(ParamStore* store) { g_active = store ? store : &g_defaultStore; }
+void SetActiveParams(ParamStore* store) {
+    g_active = store ? store : &g_defaultStore;
+}
 
 } // namespace merleg

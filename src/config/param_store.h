@@ -53,8 +53,14 @@ private:
 ParamStore& Params();
 void SetActiveParams(ParamStore* store);
 
-inline QString GetParam(const QString& key, const QString& def = {}) { return Params().GetParam(key, def); }
-inline int GetParamInt(const QString& key, int def) { return Params().GetParamInt(key, def); }
-inline bool GetParamBool(const QString& key, const QString& def) { return Params().GetParamBool(key, def); }
+inline QString GetParam(const QString& key, const QString& def = {}) {
+    return Params().GetParam(key, def);
+}
+inline int GetParamInt(const QString& key, int def) {
+    return Params().GetParamInt(key, def);
+}
+inline bool GetParamBool(const QString& key, const QString& def) {
+    return Params().GetParamBool(key, def);
+}
 
 } // namespace merleg
