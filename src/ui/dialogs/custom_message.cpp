@@ -105,8 +105,8 @@ int TCustomMessage::Show(int defaultButton) {
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (captions.isEmpty())
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (!BorderLine)
-        flags |= Qt::FramelessWindowHint;
+    if (!BorderLine) // a title bar would bring the frame back
+        flags = (flags & ~(Qt::CustomizeWindowHint | Qt::WindowTitleHint)) | Qt::FramelessWindowHint;
     QWidget* owner = ownerWindow(parent());
     auto* dialog = new MessageDialogWindow(this, owner, flags);
     window_ = dialog;

@@ -46,8 +46,9 @@ void TFTimedMess::showEvent(QShowEvent* event) {
     if (!firstActivation_)
         return;
     firstActivation_ = false;
-    // The window is painted before the command starts; the command runs once the event loop has shown it.
-    QTimer::singleShot(0, this, [this] { runCommand(); });
+    // The window is painted before the command starts. A real timer, not a queued call: the command waits in a
+    // nested event loop, and events posted while a queued call runs would not be delivered there (no painting).
+    QTimer::singleShot(10, Qt::PreciseTimer, this, [this] { runCommand(); });
 }
 
 void TFTimedMess::runCommand() {
