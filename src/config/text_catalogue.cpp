@@ -2,6 +2,7 @@
 #include "config/text_catalogue.h"
 
 #include "app/win1250.h"
+#include "config/upgrade_script.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,37 +256,6 @@ QStringList TextCatalogue::Problems() const {
     return problems;
 }
 
-QStringList SplitSqlStatements(const QString& source) {
-    QStringList statements;
-    QString current;
-    bool inLiteral = false;
-    const QStringList lines = source.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (!inLiteral && current.isEmpty() && (line.trimmed().isEmpty() || line.trimmed().startsWith("--")))
-            continue;
-        if (!inLiteral && !current.isEmpty() && line.trimmed().startsWith("--"))
-            continue;
-        for (QChar c : line)
-            if (c == QLatin1Char('\''))
-                inLiteral = !inLiteral; // a doubled quote flips twice and stays inside
-        if (!current.isEmpty())
-            current += QLatin1Char('\n');
-        current += line;
-        const QString trimmed = line.trimmed();
-        if (!inLiteral && trimmed.endsWith(QLatin1Char(';'))) {
-            current = current.trimmed();
-            current.chop(1);
-            statements << current.trimmed();
-            current.clear();
-        }
-    }
-    if (!current.trimmed().isEmpty())
-        statements << current.trimmed();
-    return statements;
-}
-
 std::optional<TextStatement> ParseTextStatement(const QString& sql) {
     static const QRegularExpression upsert(
         QStringLiteral(
@@ -341,7 +311,7 @@ QString TextStatementSql(const TextStatement& s) {
 LanguageTexts DeliveredTexts(const QStringList& sqlFiles) {
     LanguageTexts texts;
     for (const QString& file : sqlFiles) {
-        for (const QString& sql : SplitSqlStatements(readUtf8File(file))) {
+        for (const QString& sql : SplitSqlSource(readUtf8File(file), file)) {
             const auto st = ParseTextStatement(sql);
             if (!st)
                 continue;

@@ -64,9 +64,6 @@ struct TextStatement {
     QString text;
 };
 
-// Splits upgrade-statement source into statements: a statement ends with ";" at the end of a line outside a
-// string literal; lines starting with "--" outside a literal are comments. The ";" is not part of the result.
-QStringList SplitSqlStatements(const QString& source);
 // Recognises "UPDATE OR INSERT INTO TLANGxx (KOD, NEV) VALUES ('k', 't')" and
 // "DELETE FROM TLANGxx WHERE KOD='k'"; nothing for any other statement.
 std::optional<TextStatement> ParseTextStatement(const QString& sql);

@@ -3,7 +3,7 @@
 
 #include "app/clock.h"
 #include "app/text_utils.h"
-#include "ui/dialogs/dialog_scaling.h"
+#include "ui/window_scaling.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -38,6 +38,9 @@ struct AskCase {
     std::function<void(QDialog*)> act;
     int expected;
 };
+void PrintTo(const AskCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AskYesNoDefaultTwo : public ::testing::TestWithParam<AskCase> {};
 

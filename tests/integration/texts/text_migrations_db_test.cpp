@@ -1,6 +1,8 @@
 // The text migrations run on a real embedded database, and the message table reads them back.
 #include "config/message_table.h"
 #include "config/text_catalogue.h"
+#include "config/upgrade_script.h"
+#include "config/upgrades.h"
 #include "data/firebird.h"
 #include "support/temp_database.h"
 
@@ -23,20 +25,16 @@ void createLanguageTables(fb::Connection& db) {
             QStringLiteral("CREATE TABLE %1 (KOD VARCHAR(50) NOT NULL PRIMARY KEY, NEV VARCHAR(255))").arg(table));
 }
 
-// Runs the statements of the text migration files as the upgrade script would: in file order, one by one.
-int runTextMigrations(fb::Connection& db) {
-    int count = 0;
-    for (const QString& file : MigrationFiles(sourceFile("db/system"))) {
-        if (!QFileInfo(file).fileName().contains(QLatin1String("_texts_")))
-            continue;
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        for (const QString& sql : SplitSqlStatements(QString::fromUtf8(f.readAll()))) {
-            db.executeImmediate(sql);
-            ++count;
-        }
-    }
-    return count;
+// The system database's upgrade script as the build makes it (every db/system source, encoded), applied as
+// the start-up applies it.
+int applySystemScript(fb::Connection& db, const QString& folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("vk.up"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(BuildScript(MigrationFiles(sourceFile("db/system"))).toLatin1());
+    f.close();
+    fb::Statement vksql(db);
+    return ApplyScript(path, vksql, 0);
 }
 
 QMap<QString, QString> readTable(fb::Connection& db, const QString& table) {
@@ -54,7 +52,7 @@ class TextDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
         system = test::CreateEmptyDatabase(dir.file("vk.fdb"));
-        createLanguageTables(*system);
+        ASSERT_GT(applySystemScript(*system, dir.path()), 0);
     }
     void TearDown() override { SetActiveMessages(nullptr); }
     test::TempDir dir;
@@ -62,22 +60,27 @@ protected:
 };
 
 TEST_F(TextDatabase, TheMigrationsFillTheLanguageTablesWithTheCatalogue) {
-    ASSERT_GT(runTextMigrations(*system), 0);
     const TextCatalogue catalogue = TextCatalogue::ReadFile(sourceFile("db/texts.tsv"));
     const auto wanted = catalogue.Tables();
     for (const QString& table : LanguageTables())
         EXPECT_EQ(readTable(*system, table), wanted.value(table)) << table.toStdString();
 }
 
-TEST_F(TextDatabase, RunningTheMigrationsAgainChangesNothing) {
-    runTextMigrations(*system);
+TEST_F(TextDatabase, RunningTheTextStatementsAgainChangesNothing) {
     const auto first = readTable(*system, "TLANGRO");
-    runTextMigrations(*system); // a failed start re-reads the script from where it stood
+    // a start that failed later reads the script again from where it stood: text rows can be repeated
+    for (const QString& file : MigrationFiles(sourceFile("db/system"))) {
+        if (!QFileInfo(file).fileName().contains(QLatin1String("_texts_")))
+            continue;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QString& sql : SplitSqlSource(QString::fromUtf8(f.readAll()), file))
+            system->executeImmediate(sql);
+    }
     EXPECT_EQ(readTable(*system, "TLANGRO"), first);
 }
 
 TEST_F(TextDatabase, TheMessageTableLoadsTheChosenLanguage) {
-    runTextMigrations(*system);
     fb::Statement vksql(*system);
     MessageTable table;
     table.SetLanguage("english", &vksql, nullptr);
@@ -92,7 +95,6 @@ TEST_F(TextDatabase, TheMessageTableLoadsTheChosenLanguage) {
 }
 
 TEST_F(TextDatabase, ARowOfTheWeighingDatabaseOverridesTheSystemDatabase) {
-    runTextMigrations(*system);
     auto weighing = test::CreateEmptyDatabase(dir.file("merleg.fdb"));
     createLanguageTables(*weighing);
     weighing->executeImmediate(QString::fromUtf8("INSERT INTO TLANGHU (KOD, NEV) VALUES ('fmain.lmcikk', 'Termény:')"));

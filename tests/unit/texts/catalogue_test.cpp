@@ -1,5 +1,6 @@
 // The interface text catalogue: its rules, and that the text migrations deliver exactly the catalogue.
 #include "config/text_catalogue.h"
+#include "config/upgrade_script.h"
 
 #include <QDir>
 #include <QFile>
@@ -387,8 +388,11 @@ QStringList problemsOf(const QString& rows) {
 struct RuleCase {
     const char* name;
     const char* rows;
-    const char* expected; // part of the one problem, or empty for none
+    const char* expected; // part of every problem found, or empty for none
 };
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CatalogueRule : public ::testing::TestWithParam<RuleCase> {};
 
@@ -437,20 +441,15 @@ TEST(TextPlaceholders, TellsFormatNamedAndLonePercents) {
 
 // ---- statements ----
 
-TEST(TextStatements, SplitAtSemicolonsThatEndALineOutsideLiterals) {
+TEST(TextStatements, TextsWithSemicolonsAndDashesStayInOneStatement) {
     const QString source = QStringLiteral("-- comment\n"
                                           "UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('a', 'x;');\n"
                                           "\n"
-                                          "UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('b', 'two\n"
-                                          "lines; -- not a comment');\n"
-                                          "CREATE TABLE T (\n"
-                                          "  -- a comment inside\n"
-                                          "  A INTEGER);\n");
-    const QStringList st = SplitSqlStatements(source);
-    ASSERT_EQ(st.size(), 3);
-    EXPECT_EQ(st[0], "UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('a', 'x;')");
-    EXPECT_TRUE(st[1].endsWith("lines; -- not a comment')"));
-    EXPECT_EQ(st[2], "CREATE TABLE T (\n  A INTEGER)");
+                                          "UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('b', 'y; -- z');\n");
+    const QStringList st = SplitSqlSource(source, "test.sql");
+    ASSERT_EQ(st.size(), 2);
+    EXPECT_EQ(ParseTextStatement(st[0])->text, "x;");
+    EXPECT_EQ(ParseTextStatement(st[1])->text, "y; -- z");
 }
 
 TEST(TextStatements, RoundTripQuotesAndBars) {
@@ -504,7 +503,7 @@ TEST(TextStatements, AMigrationSourceSplitsBackIntoItsStatements) {
     const std::vector<TextStatement> st = {{TextStatement::Kind::Upsert, "TLANGHU", "a", "x; y"},
                                            {TextStatement::Kind::Upsert, "TLANGEN", "a", "it's"},
                                            {TextStatement::Kind::Delete, "TLANGEN", "b", {}}};
-    const QStringList back = SplitSqlStatements(TextMigrationSource(st, "test"));
+    const QStringList back = SplitSqlSource(TextMigrationSource(st, "test"), "test.sql");
     ASSERT_EQ(back.size(), 3);
     for (size_t i = 0; i < st.size(); ++i)
         EXPECT_EQ(back[static_cast<int>(i)], TextStatementSql(st[i]));

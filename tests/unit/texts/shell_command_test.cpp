@@ -63,6 +63,9 @@ struct BadFormat {
     const char* text;
     int args;
 };
+void PrintTo(const BadFormat& c, std::ostream* os) {
+    *os << c.text << " with " << c.args << " values";
+}
 class UnbalancedPlaceholders : public ::testing::TestWithParam<BadFormat> {};
 
 TEST_P(UnbalancedPlaceholders, AreShownAsTheyAre) {
