@@ -3,11 +3,13 @@
 
 #include "app/win1250.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <cmath>
 #include <cstring>
 #include <firebird/Interface.h>
 #include <ibase.h>
+#include <unistd.h>
 
 using namespace Firebird;
 
@@ -18,8 +20,21 @@ constexpr unsigned kWin1250 = 51;
 constexpr unsigned kOctets = 1;
 const QDate kBaseDate(1858, 11, 17);
 
+// The embedded engine keeps its lock files in /tmp/firebird, which only root may write on a Debian
+// installation; another user gets a lock folder of his own unless one is set.
+void prepareLockFolder() {
+    if (::geteuid() == 0 || qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return;
+    const QByteArray folder = QDir::tempPath().toLocal8Bit() + "/firebird-" + QByteArray::number(::geteuid());
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    qputenv("FIREBIRD_LOCK", folder);
+}
+
 IMaster* master() {
-    static IMaster* m = fb_get_master_interface();
+    static IMaster* m = [] {
+        prepareLockFolder();
+        return fb_get_master_interface();
+    }();
     return m;
 }
 

@@ -1,0 +1,163 @@
+// The data module's start-up, version checks, database switch and shutdown on real databases.
+#include "app/clock.h"
+#include "app/data_module.h"
+#include "app/ini_file.h"
+#include "app/version.h"
+#include "data/sql_helpers.h"
+#include "support/site_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace merleg;
+
+namespace {
+
+class StartUp : public ::testing::Test {
+protected:
+    std::unique_ptr<TData> open(const QStringList& switches = {}) {
+        QStringList args{"/P:" + site.folder(), "/TMP:" + site.folder()};
+        args << switches;
+        auto data = std::make_unique<TData>(site.programFolder(), CommandLine(args), reporter, clock);
+        opened = data->Open(IniFile::load(site.settingsPath()), site.settingsPath());
+        return data;
+    }
+    QString vkLog() const {
+        QFile f(site.file("vk.log"));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLatin1(f.readAll());
+    }
+    test::TestSite site;
+    test::RecordingReporter reporter;
+    ManualClock clock{QDateTime(QDate(2024, 5, 6), QTime(7, 30, 0))};
+    bool opened = false;
+};
+
+TEST_F(StartUp, OpensBothDatabasesLoadsParametersAndLogsWithTheLogSwitch) {
+    auto data = open({"/LOG"});
+    ASSERT_TRUE(opened) << reporter.errors.join("\n").toStdString();
+    EXPECT_TRUE(reporter.errors.isEmpty());
+    EXPECT_EQ(data->params().GetParam("sys.ravepreview", ""), "780|560|94");
+    EXPECT_EQ(data->params().GetParamInt("meres.atlagvar", 0), 1000);
+    EXPECT_EQ(data->termenyszaritas, "1");
+    const QString log = vkLog();
+    EXPECT_TRUE(log.startsWith("START"));
+    for (const char* line : {"try:", " ok.", "setup ok", "pcreate ok", "datamodule ok.", "SELECT ERTEK FROM TS"})
+        EXPECT_TRUE(log.contains(line)) << line;
+}
+
+TEST_F(StartUp, WithoutTheLogSwitchOnlyStartIsWritten) {
+    auto data = open();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(vkLog().trimmed(), "START");
+}
+
+TEST_F(StartUp, SetupEndsAfterLoadingWithoutFailure) {
+    auto data = open({"/SETUP"});
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(data->setupEnded());
+    EXPECT_TRUE(reporter.errors.isEmpty());
+}
+
+TEST_F(StartUp, MissingSystemDatabaseShowsOneErrorAndStops) {
+    QFile::remove(site.systemDatabase());
+    auto data = open();
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(data->OpenFailed);
+    ASSERT_EQ(reporter.errors.size(), 1);
+    // Caption and text come from vk.dat in the site's language.
+    EXPECT_TRUE(reporter.errors.at(0).startsWith("Hiba: Az adatbázis nem nyitható meg!\n"));
+    EXPECT_TRUE(reporter.errors.at(0).contains("vk.fdb"));
+    EXPECT_FALSE(data->dbmerleg().isOpen());
+}
+
+TEST_F(StartUp, MissingVkDatShowsTheFallbackErrorWithItsPath) {
+    QFile::remove(site.programFile("vk.dat"));
+    site.setSetting("prg", "lang", "english");
+    auto data = open();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(reporter.errors.size(), 1);
+    EXPECT_EQ(reporter.errors.at(0), "Error: I could not open the database!\n" + site.programFile("vk.dat"));
+}
+
+TEST_F(StartUp, CorruptVkDatIsRefusedAndLeftAsItWas) {
+    {
+        QFile f(site.programFile("vk.dat"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(QByteArray(120, '\x7f'));
+    }
+    auto data = open();
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(reporter.errors.size(), 1);
+    EXPECT_TRUE(reporter.errors.at(0).contains("Invalid file format."));
+    EXPECT_EQ(QFile(site.programFile("vk.dat")).size(), 120);
+}
+
+TEST_F(StartUp, AServerThatDoesNotAnswerFailsWithinSeconds) {
+    // 10.255.255.1 is not routed here: the connection attempt runs into the client's time-out.
+    site.setSetting("prg", "vkalias", "10.255.255.1:/srv/vk.fdb");
+    QElapsedTimer t;
+    t.start();
+    auto data = open();
+    EXPECT_FALSE(opened);
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_EQ(reporter.errors.size(), 1);
+}
+
+TEST_F(StartUp, VersionChecksStoreAndRefuse) {
+    auto data = open();
+    ASSERT_TRUE(opened);
+    WriteSystemValue(data->vksql(), "lastver", "01.10.05");
+    EXPECT_EQ(data->CheckVersions(), TData::VersionCheck::Ok);
+    EXPECT_EQ(ReadSystemValue(data->vksql(), "lastver"), FullVersion());
+    EXPECT_EQ(ReadSystemValue(data->mkSQL(), "lastver"), FullVersion());
+    EXPECT_EQ(ReadSystemValue(data->mkSQL(), "lastrunstart"), "2024-05-06 07:30:00");
+
+    WriteSystemValue(data->mkSQL(), "lastver", "01.12.00");
+    EXPECT_EQ(data->CheckVersions(), TData::VersionCheck::ProgramTooOld);
+    EXPECT_EQ(ReadSystemValue(data->mkSQL(), "lastver"), "01.12.00");
+
+    WriteSystemValue(data->mkSQL(), "dbver", "01.10");
+    EXPECT_EQ(data->CheckVersions(), TData::VersionCheck::DatabaseVersionMismatch);
+}
+
+TEST_F(StartUp, RunStopIsRecordedWhileConnected) {
+    auto data = open();
+    ASSERT_TRUE(opened);
+    clock.advance(60000);
+    data->RecordRunStop();
+    EXPECT_EQ(ReadSystemValue(data->mkSQL(), "lastrunstop"), "2024-05-06 07:31:00");
+}
+
+TEST_F(StartUp, SwitchingDatabasesReportsProgressAndFailure) {
+    QFile::copy(site.weighingDatabase(), site.file("other.fdb"));
+    site.setSetting("db", "Other", site.file("other.fdb"));
+    site.setSetting("db", "Empty", "");
+    auto data = open();
+    ASSERT_TRUE(opened);
+    data->messages().set("status.cegopen.foly", "opening %s");
+    data->messages().set("status.cegopen.siker", "%s open");
+    data->messages().set("status.cegopen.hiba", "%s failed");
+    EXPECT_EQ(data->DatabaseNames(), QStringList({"Other", "Empty"}));
+    QStringList status;
+    EXPECT_TRUE(data->SwitchDatabase("Other", [&](const QString& s) { status << s; }));
+    EXPECT_EQ(status, QStringList({"opening Other", "Other open"}));
+    EXPECT_EQ(data->dbmerleg().databaseName(), site.file("other.fdb"));
+    status.clear();
+    EXPECT_FALSE(data->SwitchDatabase("Empty", [&](const QString& s) { status << s; }));
+    EXPECT_EQ(status, QStringList({"opening Empty", "Empty failed"}));
+    EXPECT_EQ(reporter.errors.size(), 1);
+}
+
+TEST_F(StartUp, LoginSwitchIsTheDevLiRecord) {
+    auto data = open();
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(data->LoginSwitch());
+    data->SetLoginSwitch(true);
+    EXPECT_TRUE(data->LoginSwitch());
+    EXPECT_EQ(data->vkdat().readInt("dev", "li", -1), 1);
+}
+
+} // namespace

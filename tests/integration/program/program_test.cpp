@@ -1,0 +1,111 @@
+// The merleg program run as a process: INIT, SETUP, a missing settings file, a second copy.
+#include "data/sql_helpers.h"
+#include "support/site_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace merleg;
+
+namespace {
+
+struct ProcessResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ProcessResult runMerleg(const QStringList& args, const QString& tmpDir) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", tmpDir); // own single-copy lock per test
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QDir(MERLEG_PROGRAM_DIR).filePath("merleg"), args);
+    p.waitForFinished(60000);
+    return ProcessResult{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+               QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+TEST(Program, InitThenSetupBuildsACompleteSite) {
+    test::TempDir dir;
+    const QString site = dir.file("site");
+    ProcessResult init = runMerleg({"/P:" + site, "/INIT"}, dir.path());
+    ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
+    EXPECT_TRUE(init.out.contains("created " + QDir(site).filePath("vkp.ini")));
+    EXPECT_TRUE(init.out.contains("created " + QDir(site).filePath("merleg.fdb")));
+    // INIT never overwrites: a second run creates nothing.
+    ProcessResult again = runMerleg({"/P:" + site, "/INIT"}, dir.path());
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_FALSE(again.out.contains("created"));
+
+    ProcessResult setup = runMerleg({"/P:" + site, "/SETUP", "/LOG", "/TMP:" + site}, dir.path());
+    ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
+    QFile log(QDir(site).filePath("vk.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    for (const char* line : {"START", "setup ok", "pcreate ok", "datamodule ok.", "SELECT ERTEK FROM TS"})
+        EXPECT_TRUE(text.contains(line)) << line;
+
+    fb::Connection weighing;
+    weighing.open(QDir(site).filePath("merleg.fdb"));
+    fb::Statement sql(weighing);
+    EXPECT_EQ(ReadSystemValue(sql, "dbver"), "01.11");
+    EXPECT_FALSE(ReadSystemValue(sql, "up.n").isEmpty());
+    sql.close();
+    weighing.close();
+    fb::Connection system;
+    system.open(QDir(site).filePath("vk.fdb"));
+    fb::Statement vk(system);
+    EXPECT_FALSE(ReadSystemValue(vk, "up.n").isEmpty());
+}
+
+TEST(Program, AMissingSettingsFileIsReportedAndTheExitCodeIsNotZero) {
+    test::TempDir dir;
+    ProcessResult r = runMerleg({"/P:" + dir.file("nowhere"), "/SETUP"}, dir.path());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("Az adatbázis nem nyitható meg!")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QDir(dir.file("nowhere")).filePath("vkp.ini")));
+}
+
+TEST(Program, AMissingDatabaseEndsSetupWithTheServerMessage) {
+    test::TempDir dir;
+    const QString site = dir.file("site");
+    ASSERT_EQ(runMerleg({"/P:" + site, "/INIT"}, dir.path()).exitCode, 0);
+    QFile::remove(QDir(site).filePath("merleg.fdb"));
+    ProcessResult r = runMerleg({"/P:" + site, "/SETUP"}, dir.path());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("merleg.fdb")) << r.err.toStdString();
+}
+
+TEST(Program, InitWithoutAFolderIsRefused) {
+    test::TempDir dir;
+    ProcessResult r = runMerleg({"/INIT"}, dir.path());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("/P:DIR"));
+}
+
+TEST(Program, ASecondCopyIsRefused) {
+    test::TempDir dir;
+    const QString site = dir.file("site");
+    ASSERT_EQ(runMerleg({"/P:" + site, "/INIT"}, dir.path()).exitCode, 0);
+    // The first copy holds the lock while it runs a long SETUP-free session; emulate it with the lock file.
+    QLockFile lock(QDir(dir.path()).filePath(
+        "merleg-" +
+        QCryptographicHash::hash(QFileInfo(QDir(MERLEG_PROGRAM_DIR).filePath("merleg")).absoluteFilePath().toUtf8(),
+                                 QCryptographicHash::Sha1)
+            .toHex()
+            .left(16) +
+        ".lock"));
+    ASSERT_TRUE(lock.tryLock(0));
+    ProcessResult r = runMerleg({"/P:" + site, "/SETUP"}, dir.path());
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("A program egyszerre csak egy példányban futhat a gépen!")) << r.err.toStdString();
+}
+
+} // namespace
