@@ -13,7 +13,7 @@ INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'meres.merlegelesujmeres', '200', '200
 INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'meres.csomagido', '100', '100' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TPAR WHERE KOD = 'meres.csomagido');
 INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'sys.merlegjegy.copies', '1', '1' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TPAR WHERE KOD = 'sys.merlegjegy.copies');
 INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'sys.ravepreview', '780|560|94', '780|560|94' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TPAR WHERE KOD = 'sys.ravepreview');
-INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'sys.szekcio', '', '' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TPAR WHERE KOD = 'sys.szekcio');
+INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'sys.szekcio', 'prg|attekint|mjegy|prt|elsz|export|meres|mezo|sys', 'prg|attekint|mjegy|prt|elsz|export|meres|mezo|sys' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TPAR WHERE KOD = 'sys.szekcio');
 INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'attekint.frissit', '0', '0' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TPAR WHERE KOD = 'attekint.frissit');
 INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'attekint.gongyolites', '0', '0' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TPAR WHERE KOD = 'attekint.gongyolites');
 INSERT INTO TPAR (KOD, ERTEK, DEF) SELECT 'attekint.lezartjegy.jav', '0', '0' FROM RDB$DATABASE WHERE NOT EXISTS (SELECT 1 FROM TPAR WHERE KOD = 'attekint.lezartjegy.jav');
