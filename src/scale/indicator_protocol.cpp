@@ -3,6 +3,7 @@
 
 #include "app/text_utils.h"
 
+#include <QRegularExpression>
 #include <limits>
 
 namespace merleg {
@@ -77,10 +78,8 @@ QString IndicatorName(int code) {
 }
 
 std::optional<int> FrameWeight(const QString& characters) {
-    QString kept;
-    for (QChar c : characters)
-        if (c == QLatin1Char('-') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
-            kept += c;
+    static const QRegularExpression notDigits(QStringLiteral("[^-0-9]"));
+    const QString kept = QString(characters).remove(notDigits);
     if (kept.isEmpty() || kept == QLatin1String("-"))
         return 0;
     bool ok = false;

@@ -1,6 +1,7 @@
 // Test doubles of what the scale module shows: a label that records every view and a scripted operator.
 #pragma once
 
+#include "config/message_table.h"
 #include "scale/scale_ui.h"
 
 #include <QStringList>
@@ -41,5 +42,15 @@ public:
     QString values;
     QStringList messages;
 };
+
+// English texts of the messages the scale module shows, with the placeholders of the real catalogue.
+inline void SetScaleTexts(MessageTable& messages) {
+    messages.setLanguageCode(QStringLiteral("EN"));
+    messages.set(QStringLiteral("comfoglalt"), QStringLiteral("The port %s is busy."));
+    messages.set(QStringLiteral("merlegeles"), QStringLiteral("Weighing"));
+    messages.set(QStringLiteral("merlegelesa"), QStringLiteral("Cancel|Average"));
+    messages.set(QStringLiteral("merlegelesatlag1"), QStringLiteral("weight: %suly% kg|"));
+    messages.set(QStringLiteral("merlegelesatlag2"), QStringLiteral("average: %atlag% kg"));
+}
 
 } // namespace merleg::test

@@ -72,12 +72,7 @@ private:
 // settings stands for the emulator's link in a folder of the test.
 struct RealScale {
     explicit RealScale(const QString& merlegSection, std::function<void(ParamStore&)> params = {}) {
-        messages.setLanguageCode(QStringLiteral("EN"));
-        messages.set(QStringLiteral("comfoglalt"), QStringLiteral("The port %s is busy."));
-        messages.set(QStringLiteral("merlegeles"), QStringLiteral("Weighing"));
-        messages.set(QStringLiteral("merlegelesa"), QStringLiteral("Cancel|Average"));
-        messages.set(QStringLiteral("merlegelesatlag1"), QStringLiteral("weight: %suly% kg|"));
-        messages.set(QStringLiteral("merlegelesatlag2"), QStringLiteral("average: %atlag% kg"));
+        SetScaleTexts(messages);
         SetActiveMessages(&messages);
         if (params)
             params(paramStore);

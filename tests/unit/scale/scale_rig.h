@@ -19,12 +19,7 @@ namespace merleg::test {
 
 struct ScaleRig {
     explicit ScaleRig(const QString& merlegSection, std::function<void(ParamStore&)> params = {}) {
-        messages.setLanguageCode(QStringLiteral("EN"));
-        messages.set(QStringLiteral("comfoglalt"), QStringLiteral("The port %s is busy."));
-        messages.set(QStringLiteral("merlegeles"), QStringLiteral("Weighing"));
-        messages.set(QStringLiteral("merlegelesa"), QStringLiteral("Cancel|Average"));
-        messages.set(QStringLiteral("merlegelesatlag1"), QStringLiteral("weight: %suly% kg|"));
-        messages.set(QStringLiteral("merlegelesatlag2"), QStringLiteral("average: %atlag% kg"));
+        SetScaleTexts(messages);
         SetActiveMessages(&messages);
         if (params)
             params(paramStore);
