@@ -346,8 +346,9 @@ int Tserial::MeasureWeight(const QString& text) {
     dialog.keys = QStringLiteral("suly|atlag");
     dialog.initialValues = QStringLiteral("0|0");
 
+    measurementStart_ = clock_.now();
     if (measurementHook_)
-        measurementHook_->MeasurementStarted(clock_.now());
+        measurementHook_->MeasurementStarted(measurementStart_);
     sampleSum_ = 0;
     sampleCount_ = 0;
     average_ = 0;

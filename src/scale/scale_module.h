@@ -68,6 +68,8 @@ public:
     QDateTime LastFrameTime() const { return lastFrameTime_; }
     bool Measuring() const { return measuring_; }
     int RunningAverage() const { return average_; }
+    // When the current or last measurement began (snapshot collection times itself from it).
+    QDateTime MeasurementStart() const { return measurementStart_; }
     bool PortOpen() const { return port_->isOpen(); }
 
     // Control lines.
@@ -147,6 +149,7 @@ private:
     bool showingPortMessage_ = false;
 
     bool measuring_ = false;
+    QDateTime measurementStart_;
     qint64 sampleSum_ = 0;
     qint64 sampleCount_ = 0;
     int average_ = 0;

@@ -187,6 +187,7 @@ TEST(MeasureWeight, TellsTheSnapshotHookWhenItStartsAndEnds) {
     Stream(rig, {Emx(100, true)}, 10);
     const QDateTime start = rig.clock.now();
     rig.scale->MeasureWeight(QStringLiteral("Gross"));
+    EXPECT_EQ(rig.scale->MeasurementStart(), start);
     EXPECT_EQ(hook.events,
               (QStringList{QStringLiteral("start ") + start.toString(Qt::ISODateWithMs), QStringLiteral("end")}));
 }
