@@ -1,0 +1,20 @@
+// Writes rendered pages into a PDF file (fonts embedded, text that PDF readers can search and copy).
+#pragma once
+
+#include <QString>
+
+class QPageSize;
+
+namespace merleg {
+
+class RenderedDocument;
+struct RenderedPage;
+
+// The page size of a rendered page: A4 and the other standard papers by their paper code, any other
+// size as it is.
+QPageSize RenderedPageSize(const RenderedPage& page);
+
+// Throws ReportError when the file cannot be written.
+void ExportPdf(const RenderedDocument& document, const QString& path);
+
+} // namespace merleg
