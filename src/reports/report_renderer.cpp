@@ -437,13 +437,28 @@ private:
         std::vector<QString> headerKeys(s.groupHeaders.size());
         bool firstRow = true;
         while (hasRow) {
+            std::vector<CompiledBand*> starting;
+            double startingHeight = 0;
             for (size_t i = 0; i < s.groupHeaders.size(); ++i) {
                 const QString k = key(s.groupHeaders[i], v->row);
                 if (firstRow || k != headerKeys[i]) {
                     headerKeys[i] = k;
-                    if (s.groupHeaders[i]->band->BandStyle.PrintOcc & PrintOcc::First)
-                        place(s.groupHeaders[i]);
+                    if ((s.groupHeaders[i]->band->BandStyle.PrintOcc & PrintOcc::First) &&
+                        s.groupHeaders[i]->band->Visible) {
+                        starting.push_back(s.groupHeaders[i]);
+                        startingHeight += s.groupHeaders[i]->band->Height;
+                    }
                 }
+            }
+            if (!starting.empty()) {
+                // A group header is never left alone at the foot of a page: it goes over with its first row.
+                if (!fresh_ && y_ + startingHeight + s.data->band->Height > region_->Height + kEpsilon) {
+                    skipRepeat_ = starting;
+                    newPage();
+                    skipRepeat_.clear();
+                }
+                for (CompiledBand* b : starting)
+                    place(b);
             }
             for (CompiledBand* b : s.rowHeaders)
                 place(b);
@@ -519,7 +534,8 @@ private:
                     place(b);
             if (inRows_)
                 for (CompiledBand* b : active_->groupHeaders)
-                    if (b->band->BandStyle.PrintOcc & PrintOcc::NewPage)
+                    if ((b->band->BandStyle.PrintOcc & PrintOcc::NewPage) &&
+                        std::find(skipRepeat_.begin(), skipRepeat_.end(), b) == skipRepeat_.end())
                         place(b);
         }
         inRepeat_ = false;
@@ -535,6 +551,7 @@ private:
     bool inRepeat_ = false;
     bool inRows_ = false;
     Section* active_ = nullptr;
+    std::vector<CompiledBand*> skipRepeat_; // group headers about to print anyway on the new page
     std::vector<CompiledBand*> pre_, post_;
     std::vector<Section> sections_;
 };

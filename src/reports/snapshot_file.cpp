@@ -120,11 +120,12 @@ QByteArray SnapshotBytes(const RenderedDocument& document) {
         s.setVersion(QDataStream::Qt_6_4);
         WritePayload(s, document);
     }
+    const QByteArray compressed = qCompress(payload);
     QByteArray out = kMagic;
     QDataStream header(&out, QIODevice::Append);
     header.setVersion(QDataStream::Qt_6_4);
-    header << kVersion;
-    out += qCompress(payload);
+    header << kVersion << static_cast<quint32>(compressed.size());
+    out += compressed;
     return out;
 }
 
@@ -134,15 +135,19 @@ RenderedDocument SnapshotFromBytes(const QByteArray& bytes, const QString& sourc
     };
     if (!bytes.startsWith(kMagic))
         throw fail(QStringLiteral("it is not a snapshot of this program"));
-    QDataStream header(bytes.mid(kMagic.size(), 4));
+    constexpr qsizetype kHeaderSize = 8;
+    QDataStream header(bytes.mid(kMagic.size(), kHeaderSize));
     header.setVersion(QDataStream::Qt_6_4);
     quint32 version = 0;
-    header >> version;
+    quint32 size = 0;
+    header >> version >> size;
     if (header.status() != QDataStream::Ok)
         throw fail(QStringLiteral("the file is cut short"));
     if (version != kVersion)
         throw fail(QStringLiteral("version %1 is not known").arg(version));
-    const QByteArray payload = qUncompress(bytes.mid(kMagic.size() + 4));
+    if (bytes.size() != kMagic.size() + kHeaderSize + static_cast<qsizetype>(size))
+        throw fail(QStringLiteral("the file is cut short or has extra data"));
+    const QByteArray payload = qUncompress(bytes.mid(kMagic.size() + kHeaderSize));
     if (payload.isEmpty())
         throw fail(QStringLiteral("the file is damaged"));
     QDataStream s(payload);

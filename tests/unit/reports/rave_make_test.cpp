@@ -4,6 +4,8 @@
 #include "reports/report_project.h"
 #include "reports/report_system.h"
 
+#include "qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace merleg {
