@@ -4,7 +4,7 @@
 #include "reports/report_project.h"
 #include "reports/report_system.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

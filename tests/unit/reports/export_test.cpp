@@ -7,7 +7,7 @@
 #include "app/win1250.h"
 #include "support/temp_database.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 
 #include <QBuffer>
 #include <QFile>

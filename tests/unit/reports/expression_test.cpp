@@ -3,7 +3,7 @@
 #include "reports/report_expression.h"
 #include "reports/report_model.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include <QDateTime>
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "app/win1250.h"
 #include "config/message_table.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include <QDir>
 #include <QFile>
 #include <unistd.h>

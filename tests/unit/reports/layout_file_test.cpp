@@ -3,7 +3,7 @@
 #include "reports/rendered_document.h"
 #include "reports/report_project.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include <QDir>
 #include <QFile>
 

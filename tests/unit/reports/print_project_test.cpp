@@ -12,7 +12,7 @@
 #include "config/param_store.h"
 #include "support/temp_database.h"
 
-#include "qt_printers.h"
+#include "support/qt_printers.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
