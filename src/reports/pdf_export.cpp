@@ -13,9 +13,11 @@
 
 namespace merleg {
 
-QPageSize RenderedPageSize(const RenderedPage& page) {
+namespace {
+
+QPageSize::PageSizeId PaperOfCode(int code) {
     QPageSize::PageSizeId id = QPageSize::Custom;
-    switch (page.paperSize) {
+    switch (code) {
     case 1:
         id = QPageSize::Letter;
         break;
@@ -34,6 +36,13 @@ QPageSize RenderedPageSize(const RenderedPage& page) {
     default:
         break;
     }
+    return id;
+}
+
+} // namespace
+
+QPageSize RenderedPageSize(const RenderedPage& page) {
+    const QPageSize::PageSizeId id = PaperOfCode(page.paperSize);
     const double shortSide = std::min(page.width, page.height);
     const double longSide = std::max(page.width, page.height);
     if (id != QPageSize::Custom) {
@@ -44,6 +53,17 @@ QPageSize RenderedPageSize(const RenderedPage& page) {
             return QPageSize(id);
     }
     return QPageSize(QSizeF(shortSide, longSide), QPageSize::Inch, QString(), QPageSize::ExactMatch);
+}
+
+QPageLayout PrinterPageLayout(const RenderedPage& page) {
+    const QPageSize::PageSizeId id = PaperOfCode(page.paperSize);
+    if (id == QPageSize::Custom) {
+        return QPageLayout(RenderedPageSize(page),
+                           page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    }
+    const QSizeF paper = QPageSize(id).size(QPageSize::Inch);
+    const bool turned = page.width > paper.width() + 0.02;
+    return QPageLayout(QPageSize(id), turned ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
 namespace {

@@ -90,11 +90,7 @@ void PrintDocument(const RenderedDocument& document, QPrinter& printer, ReportSt
     if (document.pages.empty())
         return;
     printer.setFullPage(true);
-    auto layoutOf = [](const RenderedPage& page) {
-        return QPageLayout(RenderedPageSize(page),
-                           page.width > page.height ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-    };
-    printer.setPageLayout(layoutOf(document.pages.front()));
+    printer.setPageLayout(PrinterPageLayout(document.pages.front()));
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("The printer %1 cannot be used").arg(printer.printerName()));
@@ -103,19 +99,23 @@ void PrintDocument(const RenderedDocument& document, QPrinter& printer, ReportSt
     for (int i = 0; i < document.pageCount(); ++i) {
         const RenderedPage& page = document.pages[static_cast<size_t>(i)];
         if (i > 0) {
-            printer.setPageLayout(layoutOf(page));
+            printer.setPageLayout(PrinterPageLayout(page));
             printer.newPage();
         }
         if (status)
             status->step(QString(statusText).replace(QLatin1String("%p"), QString::number(i + 1)));
         painter.save();
         if (page.wasteFit) {
+            // The printable area of the sheet; a page that does not fit in it is shrunk into it.
             const QMarginsF edge = MinimumMarginsInches(printer.pageLayout());
-            const QRectF area((edge.left()) * dpi, edge.top() * dpi, (page.width - edge.left() - edge.right()) * dpi,
-                              (page.height - edge.top() - edge.bottom()) * dpi);
+            const QRectF sheet = printer.pageLayout().fullRect(QPageLayout::Inch);
+            const QRectF area(edge.left() * dpi, edge.top() * dpi, (sheet.width() - edge.left() - edge.right()) * dpi,
+                              (sheet.height() - edge.top() - edge.bottom()) * dpi);
+            const bool fits = page.width * dpi <= area.right() && page.height * dpi <= area.bottom() &&
+                              area.left() <= 0 && area.top() <= 0;
             const double scale =
                 std::min({1.0, area.width() / (page.width * dpi), area.height() / (page.height * dpi)});
-            if (scale < 1.0) {
+            if (!fits) {
                 painter.translate(area.topLeft());
                 painter.scale(scale, scale);
             }
