@@ -170,6 +170,28 @@ TEST(LayoutFileTest, OpenFailsNamingAMissingFileAndNewStartsEmpty) {
     EXPECT_TRUE(project.reports().empty());
 }
 
+TEST(LayoutFileTest, TheExampleOfTheDocumentationIsValid) {
+    QFile doc(QStringLiteral(MERLEG_SOURCE_DIR "/docs/report-layouts.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype start = text.indexOf(QStringLiteral("```\nmerleg-report-layout 1"));
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf(QStringLiteral("```"), start + 3);
+    TRvProject project;
+    LoadLayoutText(text.mid(start + 4, end - start - 4), project, QStringLiteral("report-layouts.md"));
+    TableDataSource rows({QStringLiteral("netto")});
+    rows.addRow({12340});
+    rows.addRow({660});
+    project.RegisterDataConnection(QStringLiteral("merleglista"), &rows);
+    project.SetParam(QStringLiteral("listacim"), QStringLiteral("Forgalom"));
+    const auto pages = project.Render(*project.ActiveReport);
+    QStringList texts;
+    for (const PageItem& item : pages->pages[0].items)
+        texts << QString(item.text).replace(QChar(0x00A0), QLatin1Char(' '));
+    EXPECT_EQ(texts, (QStringList{"Forgalom", "Nettó", "12340", "660", "13 000"}));
+    project.RegisterDataConnection(QStringLiteral("merleglista"), nullptr);
+}
+
 TEST(LayoutFileTest, ShippedLayoutsAreValid) {
     const QDir dir(QStringLiteral(MERLEG_SOURCE_DIR "/resources/layouts"));
     const QStringList files = dir.entryList({QStringLiteral("*.rav")}, QDir::Files);
