@@ -11,6 +11,7 @@
 #include "reports/text_export.h"
 #include "ui/reports/page_view.h"
 #include "ui/reports/printer_backend.h"
+#include "ui/window_translation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,10 +47,6 @@ const char* kFilterRtf = "Rich Text Format (RTF) (*.rtf)";
 const char* kFilterTxt = "Egyszerű szöveg  (TXT) (*.txt)";
 const char* kFilterNdr = "Rave Snapshot Files (*.ndr)";
 
-QString Text(const QString& key, const char* design) {
-    return MessageOr(QStringLiteral("frvpv.") + key, QString::fromUtf8(design));
-}
-
 // Parses "150", "150.5" or "150,5".
 std::optional<double> ParseZoom(QString text) {
     text = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
@@ -66,7 +63,6 @@ TFormMyPreview::TFormMyPreview(ReportSystem& system, PrinterBackend& printers, Q
     : QDialog(parent), system_(system), printers_(printers) {
     setObjectName(QStringLiteral("TFormMyPreview"));
     buildUi();
-    setWindowTitle(system_.PreviewTitle);
     // A stored size of 0 (a damaged setting) would make the window unusable.
     resize(std::max(system_.PreviewWidth, 320), std::max(system_.PreviewHeight, 240));
     if (system_.PreviewMaximized)
@@ -238,33 +234,30 @@ void TFormMyPreview::buildUi() {
 }
 
 void TFormMyPreview::translate() {
-    actnFile_PrintNow->setToolTip(Text(QStringLiteral("actnFile_PrintNow.hint"), "Nyomtatás megkezdése"));
-    lPld->setText(Text(QStringLiteral("lPld"), "Példány"));
-    lPrinter->setText(Text(QStringLiteral("lPrinter"), "Nyomtató"));
-    actnFile_Print->setText(Text(QStringLiteral("actnFile_Print"), "Nyomtatás"));
-    actnFile_Print->setToolTip(Text(QStringLiteral("actnFile_Print.hint"), "Nyomtatás beállítások után"));
-    actnFile_Open->setText(Text(QStringLiteral("actnFile_Open"), "meg&Nyitás"));
-    actnFile_Open->setToolTip(Text(QStringLiteral("actnFile_Open.hint"), "Más jelentés megnyitása"));
-    actnFile_Save->setText(Text(QStringLiteral("actnFile_Save"), "&Mentés"));
-    actnFile_Save->setToolTip(Text(QStringLiteral("actnFile_Save.hint"), "A jelentés mentése"));
-    actnFile_Exit->setToolTip(Text(QStringLiteral("actnFile_Exit.hint"), "Vissza"));
-    actnPage_First->setToolTip(Text(QStringLiteral("actnPage_First.hint"), "Az első oldalra"));
-    actnPage_Previous->setToolTip(Text(QStringLiteral("actnPage_Previous.hint"), "Az előző oldalra"));
-    actnPage_Next->setToolTip(Text(QStringLiteral("actnPage_Next.hint"), "A következő oldalra"));
-    actnPage_Last->setToolTip(Text(QStringLiteral("actnPage_Last.hint"), "Az utolsó oldalra"));
-    actnZoom_In->setToolTip(Text(QStringLiteral("actnZoom_In.hint"), "Nagítás (+)"));
-    actnZoom_Out->setToolTip(Text(QStringLiteral("actnZoom_Out.hint"), "Kicsinyítés (-)"));
-    actnZoom_PageWidth->setToolTip(Text(QStringLiteral("actnZoom_PageWidth.hint"), "Oldalszélesség"));
-    actnZoom_Page->setToolTip(Text(QStringLiteral("actnZoom_Page.hint"), "Az egész lap"));
-    Panel1->setText(Text(QStringLiteral("Panel1"), "Oldal"));
-    Panel3->setText(Text(QStringLiteral("Panel3"), "Nagyító"));
-    // Tool buttons without a caption show their hint as the button text's stand-in.
-    for (QAction* a : {actnFile_PrintNow, actnFile_Exit, actnPage_First, actnPage_Previous, actnPage_Next,
-                       actnPage_Last, actnZoom_In, actnZoom_Out, actnZoom_PageWidth, actnZoom_Page})
-        a->setIconText(a->toolTip());
-    for (QAction* a : {actnFile_PrintNow, actnFile_Exit})
-        if (auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(a)))
-            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The design texts; the message table's "frvpv" texts replace them.
+    actnFile_PrintNow->setToolTip(QStringLiteral("Nyomtatás megkezdése"));
+    lPld->setText(QStringLiteral("Példány"));
+    lPrinter->setText(QStringLiteral("Nyomtató"));
+    actnFile_Print->setText(QStringLiteral("Nyomtatás"));
+    actnFile_Print->setToolTip(QStringLiteral("Nyomtatás beállítások után"));
+    actnFile_Open->setText(QStringLiteral("meg&Nyitás"));
+    actnFile_Open->setToolTip(QStringLiteral("Más jelentés megnyitása"));
+    actnFile_Save->setText(QStringLiteral("&Mentés"));
+    actnFile_Save->setToolTip(QStringLiteral("A jelentés mentése"));
+    actnFile_Exit->setToolTip(QStringLiteral("Vissza"));
+    actnPage_First->setToolTip(QStringLiteral("Az első oldalra"));
+    actnPage_Previous->setToolTip(QStringLiteral("Az előző oldalra"));
+    actnPage_Next->setToolTip(QStringLiteral("A következő oldalra"));
+    actnPage_Last->setToolTip(QStringLiteral("Az utolsó oldalra"));
+    actnZoom_In->setToolTip(QStringLiteral("Nagítás (+)"));
+    actnZoom_Out->setToolTip(QStringLiteral("Kicsinyítés (-)"));
+    actnZoom_PageWidth->setToolTip(QStringLiteral("Oldalszélesség"));
+    actnZoom_Page->setToolTip(QStringLiteral("Az egész lap"));
+    Panel1->setText(QStringLiteral("Oldal"));
+    Panel3->setText(QStringLiteral("Nagyító"));
+    TranslateWindow(this, QStringLiteral("frvpv"));
+    // The caption names the report being shown rather than the window.
+    setWindowTitle(system_.PreviewTitle);
 }
 
 void TFormMyPreview::fillPrinters() {
@@ -272,7 +265,8 @@ void TFormMyPreview::fillPrinters() {
     const QSignalBlocker block(ComboBox1);
     ComboBox1->clear();
     if (names.isEmpty()) {
-        statusPrinter_->setText(Text(QStringLiteral("nincsnyomtato"), "Nincs telepített nyomtató"));
+        statusPrinter_->setText(
+            MessageOr(QStringLiteral("frvpv.nincsnyomtato"), QStringLiteral("Nincs telepített nyomtató")));
         return;
     }
     ComboBox1->addItems(names);

@@ -366,13 +366,18 @@ TEST_F(PreviewTest, TextsComeFromTheMessageTable) {
     MessageTable messages;
     messages.set(QStringLiteral("frvpv.lPld"), QStringLiteral("Copies"));
     messages.set(QStringLiteral("frvpv.actnFile_Save.hint"), QStringLiteral("Save the report"));
+    messages.set(QStringLiteral("frvpv.nincsnyomtato"), QStringLiteral("No printer installed"));
     SetActiveMessages(&messages);
+    printers.names.clear();
+    system.PreviewTitle = QStringLiteral("Mérlegjegy 24/15");
     open(1);
     SetActiveMessages(nullptr);
     EXPECT_EQ(child<QLabel>("lPld")->text(), QStringLiteral("Copies"));
     EXPECT_EQ(action("actnFile_Save")->toolTip(), QStringLiteral("Save the report"));
-    EXPECT_EQ(child<QLabel>("lPrinter")->text(), QStringLiteral("Nyomtató")); // design text without a key
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("nyomtatás előnézet - Report Preview"));
+    EXPECT_EQ(child<QLabel>("lPrinter")->text(), QStringLiteral("frvpv.lPrinter")); // a missing key shows the key
+    EXPECT_EQ(child<QLabel>("Panel2")->text(), QStringLiteral("%"));                // one character: as designed
+    EXPECT_EQ(child<QLabel>("StatusPrinter")->text(), QStringLiteral("No printer installed"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mérlegjegy 24/15"));
 }
 
 } // namespace
