@@ -9,11 +9,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace merleg;
 
 namespace {
+
+// Waits (keeping events running) until a started program has done its work.
+#define QTRY_EQUAL_WITHIN(expr, expected)                                                                             \
+    do {                                                                                                               \
+        QElapsedTimer waited;                                                                                          \
+        waited.start();                                                                                                \
+        while ((expr) != (expected) && waited.elapsed() < 10000)                                                       \
+            QThread::msleep(20);                                                                                       \
+        EXPECT_EQ((expr), (expected));                                                                                 \
+    } while (0)
 
 class StartUp : public ::testing::Test {
 protected:
@@ -149,6 +160,35 @@ TEST_F(StartUp, SwitchingDatabasesReportsProgressAndFailure) {
     EXPECT_FALSE(data->SwitchDatabase("Empty", [&](const QString& s) { status << s; }));
     EXPECT_EQ(status, QStringList({"opening Empty", "Empty failed"}));
     EXPECT_EQ(reporter.errors.size(), 1);
+}
+
+TEST_F(StartUp, TheExternalProgramRunsAtOnceAndThenByTheTimer) {
+    const QString script = site.file("export.sh");
+    {
+        QFile f(script);
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\necho \"$1\" >> \"$2\"\n");
+    }
+    QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner);
+    {
+        auto data = open();
+        ASSERT_TRUE(opened);
+        data->params().SetParameter(data->vksql(), "export.kulsoprogram.dir", site.folder(), "");
+        data->params().SetParameter(data->vksql(), "export.kulsoprogram.program", "export.sh", "");
+        data->params().SetParameter(data->vksql(), "export.kulsoprogram.parameter", "tick " + site.file("out.txt"), "");
+        data->params().SetParameter(data->vksql(), "export.kulsoprogram.idozit", "2", "");
+    }
+    auto data = open();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(data->externalTimerEnabled());
+    auto lines = [&] {
+        QFile f(site.file("out.txt"));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts).size();
+    };
+    QTRY_EQUAL_WITHIN(lines(), 1);
+    clock.advance(2 * 60000);
+    QTRY_EQUAL_WITHIN(lines(), 2);
 }
 
 TEST_F(StartUp, LoginSwitchIsTheDevLiRecord) {
