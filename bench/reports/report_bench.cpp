@@ -187,7 +187,7 @@ public:
     QString description(const QString& name) const override { return name; }
     bool handlesCopies(const QString&) const override { return false; }
     PrinterFacts facts(const QString&) const override { return {}; }
-    void print(const RenderedDocument&, const QString&, int, const QString&, ReportStatus*) override {}
+    void print(const RenderedDocument&, const QString&, int, const QString&, ReportStatus*, const QString&) override {}
 };
 
 // From the start of the run to the first page painted in the preview window.

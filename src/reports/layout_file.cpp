@@ -1,6 +1,7 @@
 // Layout files: a line-based text format of nested elements ("kind name" ... "end") and "Property = value"
 // lines.
 #include "reports/layout_file.h"
+#include "reports/report_file.h"
 
 #include "app/win1250.h"
 #include "reports/report_project.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -608,12 +608,7 @@ QString SaveLayoutText(const TRvProject& project) {
 }
 
 void SaveLayoutFile(const TRvProject& project, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("The report file %1 cannot be written: %2").arg(path, file.errorString()));
-    file.write(SaveLayoutText(project).toUtf8());
-    if (!file.commit())
-        throw ReportError(QStringLiteral("The report file %1 cannot be written: %2").arg(path, file.errorString()));
+    WriteReportFile(path, SaveLayoutText(project).toUtf8());
 }
 
 } // namespace merleg

@@ -57,6 +57,16 @@ void TRaveMake::applyFont(TRaveTextBase* element) const {
         element->Font.Name = FontName;
 }
 
+void TRaveMake::placeAtCursor(TRaveTextBase* element, double width, double left, double top, int justify) {
+    applyFont(element);
+    element->Width = width;
+    element->Left = left == 0 ? CursorX : left;
+    element->Top = top;
+    element->FontJustify = justify;
+    // The width as passed moves the cursor, so an element placed with width 0 leaves it where it was.
+    CursorX += width;
+}
+
 TRavePage& TRaveMake::page(const char* operation) const {
     if (!Page || !Project)
         throw ReportError(QStringLiteral("%1 before Init").arg(QLatin1String(operation)));
@@ -116,14 +126,9 @@ void TRaveMake::AddDetailDataText(const QString& name, const QString& field, dou
     if (!DetailBand)
         throw ReportError(QStringLiteral("AddDetailDataText without a detail band"));
     DataText = Project->Create<TRaveDataText>(name, DetailBand);
-    applyFont(DataText);
     DataText->DataView = DataView;
     DataText->DataField = field;
-    DataText->Width = width;
-    DataText->Left = left == 0 ? CursorX : left;
-    DataText->Top = top;
-    DataText->FontJustify = justify;
-    CursorX += width;
+    placeAtCursor(DataText, width, left, top, justify);
 }
 
 void TRaveMake::AddBand(const QString& name, int printLoc, int printOcc, double height) {
@@ -144,43 +149,30 @@ void TRaveMake::AddBandText(const QString& name, const QString& text, double wid
                             int justify) {
     TRaveBand& band = currentBand("AddBandText");
     Text = Project->Create<TRaveText>(name, &band);
-    applyFont(Text);
     Text->Text = text;
-    Text->Width = width == 0 ? Region->Width : width;
-    Text->Left = left == 0 ? CursorX : left;
-    Text->Top = top;
-    Text->FontJustify = justify;
-    CursorX += width;
+    placeAtCursor(Text, width, left, top, justify);
+    if (width == 0)
+        Text->Width = Region->Width;
 }
 
 void TRaveMake::AddBandDataText(const QString& name, const QString& field, double width, double left, double top,
                                 int justify) {
     TRaveBand& band = currentBand("AddBandDataText");
     DataText = Project->Create<TRaveDataText>(name, &band);
-    applyFont(DataText);
     DataText->DataView = DataView;
     DataText->DataField = field;
-    DataText->Width = width;
-    DataText->Left = left == 0 ? CursorX : left;
-    DataText->Top = top;
-    DataText->FontJustify = justify;
-    CursorX += width;
+    placeAtCursor(DataText, width, left, top, justify);
 }
 
 void TRaveMake::AddCalcText(const QString& name, const QString& field, double width, double left, double top,
                             int justify, const QString& displayFormat) {
     TRaveBand& band = currentBand("AddCalcText");
     CalcText = Project->Create<TRaveCalcText>(name, &band);
-    applyFont(CalcText);
     CalcText->Controller = DetailBand;
     CalcText->DataView = DataView;
     CalcText->DataField = field;
-    CalcText->Width = width;
-    CalcText->Left = left == 0 ? CursorX : left;
-    CalcText->Top = top;
-    CalcText->FontJustify = justify;
     CalcText->DisplayFormat = displayFormat;
-    CursorX += width;
+    placeAtCursor(CalcText, width, left, top, justify);
 }
 
 void TRaveMake::AddBandLine(const QString& name, int penStyle, double width, double left, double top,

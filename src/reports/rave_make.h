@@ -60,6 +60,7 @@ struct TRaveMake {
 
 private:
     void applyFont(TRaveTextBase* element) const;
+    void placeAtCursor(TRaveTextBase* element, double width, double left, double top, int justify);
     TRavePage& page(const char* operation) const;
     TRaveBand& currentBand(const char* operation) const;
 };

@@ -1,12 +1,12 @@
 // Writes rendered pages as RTF.
 #include "reports/rtf_export.h"
+#include "reports/report_file.h"
 
 #include "app/win1250.h"
 #include "reports/page_painter.h"
 #include "reports/rendered_document.h"
 
 #include <QBuffer>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -200,12 +200,7 @@ QByteArray RenderRtf(const RenderedDocument& doc) {
 }
 
 void ExportRtf(const RenderedDocument& document, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
-    file.write(RenderRtf(document));
-    if (!file.commit())
-        throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
+    WriteReportFile(path, RenderRtf(document));
 }
 
 } // namespace merleg

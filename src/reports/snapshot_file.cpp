@@ -1,11 +1,11 @@
 // Snapshot files: a short header, then the pages as a compressed QDataStream.
 #include "reports/snapshot_file.h"
+#include "reports/report_file.h"
 
 #include "reports/rendered_document.h"
 
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace merleg {
 namespace {
@@ -156,12 +156,7 @@ RenderedDocument SnapshotFromBytes(const QByteArray& bytes, const QString& sourc
 }
 
 void SaveSnapshot(const RenderedDocument& document, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
-    file.write(SnapshotBytes(document));
-    if (!file.commit())
-        throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
+    WriteReportFile(path, SnapshotBytes(document));
 }
 
 RenderedDocument LoadSnapshot(const QString& path) {

@@ -1,10 +1,10 @@
 // Writes rendered pages as plain text on a grid of 10 characters per inch and 6 lines per inch.
 #include "reports/text_export.h"
+#include "reports/report_file.h"
 
 #include "app/win1250.h"
 #include "reports/rendered_document.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -114,12 +114,7 @@ QString RenderText(const RenderedDocument& document) {
 void ExportText(const RenderedDocument& document, const QString& path) {
     QString text = RenderText(document);
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
-    file.write(ToWin1250Lossy(text));
-    if (!file.commit())
-        throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, file.errorString()));
+    WriteReportFile(path, ToWin1250Lossy(text));
 }
 
 } // namespace merleg

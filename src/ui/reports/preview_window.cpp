@@ -592,39 +592,40 @@ void TFormMyPreview::reportError(const QString& message) {
         showError(message);
 }
 
-void TFormMyPreview::printNow() {
+void TFormMyPreview::printJobs(int jobs, int copiesPerJob) {
     if (!doc_)
         return;
     if (ComboBox1->count() == 0) {
         reportError(statusPrinter_->text());
         return;
     }
+    ReportStatus* status = system_.status;
+    if (status)
+        status->begin(system_.StatusTitle);
     try {
-        for (int i = 0; i < eCopies->value(); ++i)
-            printers_.print(*doc_, printerName(), 1, system_.JobTitle, system_.status);
+        for (int i = 0; i < jobs; ++i)
+            printers_.print(*doc_, printerName(), copiesPerJob, system_.JobTitle, status, system_.StatusTextPrint);
     } catch (const std::exception& e) {
+        if (status)
+            status->end();
         reportError(QString::fromUtf8(e.what()));
+        return;
     }
+    if (status)
+        status->end();
+}
+
+void TFormMyPreview::printNow() {
+    printJobs(eCopies->value(), 1);
 }
 
 void TFormMyPreview::print() {
-    if (!doc_)
-        return;
-    if (ComboBox1->count() == 0) {
-        reportError(statusPrinter_->text());
-        return;
-    }
     const int copies = std::max(1, system_.Copies);
-    try {
-        if (copies < 2 || printers_.handlesCopies(printerName())) {
-            printers_.print(*doc_, printerName(), copies, system_.JobTitle, system_.status);
-        } else {
-            for (int i = 0; i < copies; ++i)
-                printers_.print(*doc_, printerName(), 1, system_.JobTitle, system_.status);
-        }
-    } catch (const std::exception& e) {
-        reportError(QString::fromUtf8(e.what()));
-    }
+    // A printer that makes copies itself gets one job; otherwise every copy is a job of its own.
+    if (copies < 2 || printers_.handlesCopies(printerName()))
+        printJobs(1, copies);
+    else
+        printJobs(copies, 1);
 }
 
 } // namespace merleg

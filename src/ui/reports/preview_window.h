@@ -80,6 +80,7 @@ private:
     void saveWithDialog();
     void openWithDialog();
     void reportError(const QString& message);
+    void printJobs(int jobs, int copiesPerJob);
     QString printerName() const;
 
     ReportSystem& system_;

@@ -77,12 +77,12 @@ PrinterFacts SystemPrinters::facts(const QString& name) const {
 }
 
 void SystemPrinters::print(const RenderedDocument& document, const QString& name, int copies, const QString& jobTitle,
-                           ReportStatus* status) {
+                           ReportStatus* status, const QString& statusText) {
     QPrinter printer(name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name),
                      QPrinter::HighResolution);
     printer.setDocName(jobTitle);
     printer.setCopyCount(copies);
-    PrintDocument(document, printer, status, QStringLiteral("Printing page %p"));
+    PrintDocument(document, printer, status, statusText);
 }
 
 void PrintDocument(const RenderedDocument& document, QPrinter& printer, ReportStatus* status,

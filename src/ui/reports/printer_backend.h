@@ -22,9 +22,10 @@ public:
     // Whether the printer makes several copies of one job itself.
     virtual bool handlesCopies(const QString& name) const = 0;
     virtual PrinterFacts facts(const QString& name) const = 0;
-    // One print job of the whole document with the given number of copies.
+    // One print job of the whole document with the given number of copies; status (may be null) hears
+    // statusText with "%p" replaced by each page's number.
     virtual void print(const RenderedDocument& document, const QString& name, int copies, const QString& jobTitle,
-                       ReportStatus* status) = 0;
+                       ReportStatus* status, const QString& statusText) = 0;
 };
 
 // The printers of the system (CUPS on Linux) through QPrinter.
@@ -36,7 +37,7 @@ public:
     bool handlesCopies(const QString& name) const override;
     PrinterFacts facts(const QString& name) const override;
     void print(const RenderedDocument& document, const QString& name, int copies, const QString& jobTitle,
-               ReportStatus* status) override;
+               ReportStatus* status, const QString& statusText) override;
 };
 
 // Paints the pages onto a printer that is set up already (name, copies, job title). A page marked to fit

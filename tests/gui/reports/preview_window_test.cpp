@@ -33,8 +33,8 @@ public:
     QString description(const QString& name) const override { return name + QStringLiteral(" on LPT1:"); }
     bool handlesCopies(const QString&) const override { return copiesInPrinter; }
     PrinterFacts facts(const QString&) const override { return {}; }
-    void print(const RenderedDocument& document, const QString& name, int copies, const QString& title,
-               ReportStatus*) override {
+    void print(const RenderedDocument& document, const QString& name, int copies, const QString& title, ReportStatus*,
+               const QString&) override {
         jobs << QStringLiteral("%1 x%2 %3 pages %4").arg(name).arg(copies).arg(document.pageCount()).arg(title);
     }
     QStringList names{QStringLiteral("Irodai"), QStringLiteral("Mérleg-HP")};
