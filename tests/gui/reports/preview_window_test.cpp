@@ -33,8 +33,10 @@ public:
     QString description(const QString& name) const override { return name + QStringLiteral(" on LPT1:"); }
     bool handlesCopies(const QString&) const override { return copiesInPrinter; }
     PrinterFacts facts(const QString&) const override { return {}; }
-    void print(const RenderedDocument& document, const QString& name, int copies, const QString& title, ReportStatus*,
-               const QString&) override {
+    void print(const RenderedDocument& document, const QString& name, int copies, const QString& title,
+               ReportStatus* status, const QString& statusText) override {
+        if (status)
+            status->step(QString(statusText).replace(QLatin1String("%p"), QStringLiteral("1")));
         jobs << QStringLiteral("%1 x%2 %3 pages %4").arg(name).arg(copies).arg(document.pageCount()).arg(title);
     }
     QStringList names{QStringLiteral("Irodai"), QStringLiteral("Mérleg-HP")};
@@ -204,7 +206,17 @@ TEST_F(PreviewTest, DefaultPrinterIsChosenAndChoosingAnotherMakesItThePrinterOfT
     EXPECT_EQ(child<QLabel>("StatusPrinter")->text(), QStringLiteral("Irodai on LPT1:"));
 }
 
+class StatusLog : public ReportStatus {
+public:
+    void begin(const QString& title) override { log << title; }
+    void step(const QString& text) override { log << text; }
+    void end() override { log << QStringLiteral("end"); }
+    QStringList log;
+};
+
 TEST_F(PreviewTest, PrintNowMakesOneSingleCopyJobPerCopy) {
+    StatusLog status;
+    system.status = &status;
     system.JobTitle = QStringLiteral("Jegy");
     open(2);
     auto* copies = child<QSpinBox>("eCopies");
@@ -213,6 +225,8 @@ TEST_F(PreviewTest, PrintNowMakesOneSingleCopyJobPerCopy) {
     QTest::keyClick(window.get(), Qt::Key_F7);
     EXPECT_EQ(printers.jobs,
               (QStringList{"Mérleg-HP x1 2 pages Jegy", "Mérleg-HP x1 2 pages Jegy", "Mérleg-HP x1 2 pages Jegy"}));
+    EXPECT_EQ(status.log,
+              (QStringList{"Report Status", "Printing page 1", "Printing page 1", "Printing page 1", "end"}));
 }
 
 TEST_F(PreviewTest, PrintLetsAPrinterThatCanMakeCopiesDoSo) {
