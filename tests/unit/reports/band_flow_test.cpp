@@ -6,6 +6,7 @@
 
 #include "support/qt_printers.h"
 
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 namespace merleg {
@@ -233,6 +234,37 @@ TEST(ReportFlowTest, DataViewOfALayoutFindsTheProgramsSourceByName) {
     ASSERT_EQ(doc->pages[0].items.size(), 1u);
     EXPECT_EQ(doc->pages[0].items[0].text, QStringLiteral("ABC-123"));
     project.RegisterDataConnection(QStringLiteral("merleglista"), nullptr);
+}
+
+TEST(ReportFlowTest, TableModelRowsFeedADetailBand) {
+    QStandardItemModel model(2, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("frsz"), QStringLiteral("netto")});
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("ABC-123")));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("12 340")));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("XYZ-999")));
+    model.setItem(1, 1, new QStandardItem(QStringLiteral("660")));
+    TRvProject project;
+    project.New();
+    auto* view = project.CreateDataView(
+        QStringLiteral("v"),
+        project.CreateDataConnection(QStringLiteral("c"), std::make_unique<ItemModelDataSource>(&model)));
+    EXPECT_EQ(view->fields, (QStringList{"frsz", "netto"}));
+    auto* region = project.Create<TRaveRegion>(QStringLiteral("r"), project.ActiveReport->pages().front().get());
+    region->Height = 5;
+    auto* band = project.Create<TRaveDataBand>(QStringLiteral("b"), region);
+    band->DataView = view;
+    project.Create<TRaveDataText>(QStringLiteral("t"), band)->DataField = QStringLiteral("frsz+\" \"+netto");
+    auto* foot = project.Create<TRaveBand>(QStringLiteral("f"), region);
+    foot->ControllerBand = band;
+    foot->BandStyle.PrintLoc = PrintLoc::BodyFooter;
+    auto* sum = project.Create<TRaveCalcText>(QStringLiteral("s"), foot);
+    sum->DataField = QStringLiteral("netto");
+    sum->DisplayFormat = QStringLiteral("0");
+    auto doc = project.Render(*project.ActiveReport);
+    ASSERT_EQ(doc->pages[0].items.size(), 3u);
+    EXPECT_EQ(doc->pages[0].items[0].text, QStringLiteral("ABC-123 12 340"));
+    EXPECT_EQ(doc->pages[0].items[1].text, QStringLiteral("XYZ-999 660"));
+    EXPECT_EQ(doc->pages[0].items[2].text, QStringLiteral("13000")); // the texts of the model are summed too
 }
 
 TEST(ReportFlowTest, PageLayoutsOfAReportFollowEachOtherInPageNumbering) {
