@@ -1,0 +1,54 @@
+// Delete, void and restore of a listed ticket.
+#include "data/ticket_list_actions.h"
+
+#include "app/question_asker.h"
+#include "config/message_table.h"
+#include "data/list_filter.h"
+#include "data/sql_helpers.h"
+
+namespace merleg {
+namespace {
+
+int ask(QuestionAsker& asker, const char* key, int escapeAndDefault) {
+    const QString k = QString::fromLatin1(key);
+    return asker.Ask(Message(k), Message(k + QLatin1Char('q')), escapeAndDefault, escapeAndDefault,
+                     Message(k + QLatin1Char('a')));
+}
+
+void setFlag(fb::Statement& sql, int merlegid, const char* flag) {
+    ExecSql(sql,
+            QStringLiteral("UPDATE TMERLEG SET FLAG='") + QLatin1String(flag) + QStringLiteral("' WHERE MERLEGID=") +
+                QuoteInt(merlegid),
+            true);
+}
+
+} // namespace
+
+ListActionResult DeleteOrVoidTicket(QuestionAsker& asker, fb::Statement& sql, int merlegid, int listState) {
+    ListActionResult r;
+    if (listState == OpenList) {
+        if (ask(asker, "mjegytorles", 2) != 1)
+            return r;
+        ExecSql(sql, QStringLiteral("DELETE FROM TMERLEG WHERE MERLEGID=") + QuoteInt(merlegid), true);
+        r.changed = true;
+        return r;
+    }
+    const int answer = ask(asker, "mjegylerontas", 3);
+    if (answer != 1 && answer != 2)
+        return r;
+    setFlag(sql, merlegid, "D");
+    r.changed = r.exportFile = true;
+    r.reissue = answer == 2;
+    return r;
+}
+
+ListActionResult RestoreTicket(QuestionAsker& asker, fb::Statement& sql, int merlegid) {
+    ListActionResult r;
+    if (ask(asker, "mjegyvissza", 2) != 1)
+        return r;
+    setFlag(sql, merlegid, "C");
+    r.changed = r.exportFile = true;
+    return r;
+}
+
+} // namespace merleg

@@ -1,0 +1,129 @@
+// The generic record dialog's items and the statement that saves them.
+#include "masterdata/record_form.h"
+
+#include "app/program_logs.h"
+#include "app/text_utils.h"
+#include "data/firebird.h"
+#include "data/sql_helpers.h"
+
+#include <QStringList>
+
+namespace merleg {
+namespace {
+
+bool editableKind(BrowseColumn::Kind kind) {
+    // Binary data has no form; it is neither shown nor written.
+    return kind != BrowseColumn::Kind::Other;
+}
+
+QString defaultOf(const QString& defaults, const QString& field) {
+    for (const QString& item : defaults.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? item : item.left(eq);
+        if (name.trimmed().compare(field, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : item.mid(eq + 1);
+    }
+    return {};
+}
+
+QVariant typedDefault(const QString& text, BrowseColumn::Kind kind) {
+    switch (kind) {
+    case BrowseColumn::Kind::SmallInt:
+    case BrowseColumn::Kind::Integer:
+        return StrToIntDigits(text);
+    case BrowseColumn::Kind::Float:
+        return StrToFloatLoose(text);
+    case BrowseColumn::Kind::DateTime:
+        return text.isEmpty() ? QVariant() : QVariant(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    default:
+        return text;
+    }
+}
+
+QString literal(const RecordItem& item) {
+    const QVariant& v = item.value;
+    switch (item.kind) {
+    case BrowseColumn::Kind::SmallInt:
+    case BrowseColumn::Kind::Integer:
+        return QuoteText(QString::number(v.toLongLong()));
+    case BrowseColumn::Kind::Float:
+        return QuoteText(FloatLiteral(v.toDouble()));
+    case BrowseColumn::Kind::DateTime:
+        if (v.isNull() || !v.toDateTime().isValid())
+            return QStringLiteral("NULL");
+        return QuoteText(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    default:
+        return QuoteText(v.toString());
+    }
+}
+
+} // namespace
+
+std::vector<RecordItem> RecordItems(const BrowseDataset& dataset, int row, bool newRow, const QString& defaults,
+                                    const QString& excluded) {
+    const QString excludedList = QLatin1Char('|') + excluded.toUpper() + QLatin1Char('|');
+    auto isExcluded = [&](const BrowseColumn& c) {
+        if (excluded.isEmpty())
+            return false;
+        return excludedList.contains(QLatin1Char('|') + c.title.toUpper() + QLatin1Char('|')) ||
+               excludedList.contains(QLatin1Char('|') + c.name.toUpper() + QLatin1Char('|'));
+    };
+    std::vector<RecordItem> items;
+    for (const BrowseColumn& c : dataset.columns()) {
+        if (!c.stored() || !editableKind(c.kind))
+            continue;
+        const bool typedKey = newRow && c.name.compare(dataset.keyField(), Qt::CaseInsensitive) == 0 &&
+                              c.kind == BrowseColumn::Kind::Text;
+        if (isExcluded(c) && !typedKey)
+            continue;
+        RecordItem item;
+        item.field = c.name;
+        item.label = c.title + QLatin1Char(':');
+        item.kind = c.kind;
+        item.maxLength = c.kind == BrowseColumn::Kind::Text ? c.size : 0;
+        item.value = newRow ? typedDefault(defaultOf(defaults, c.name), c.kind) : dataset.value(row, c.name);
+        items.push_back(item);
+    }
+    return items;
+}
+
+QString RecordStatement(const QString& table, const QString& idField, const QVariant& idValue, bool newRow,
+                        const std::vector<RecordItem>& items) {
+    QStringList names;
+    QStringList values;
+    for (const RecordItem& item : items) {
+        names << item.field;
+        values << literal(item);
+    }
+    if (newRow)
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(',')) +
+               QStringLiteral(") VALUES (") + values.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ") + idField;
+    QStringList sets;
+    for (int i = 0; i < names.size(); ++i)
+        sets << names.at(i) + QLatin1Char('=') + values.at(i);
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+           QStringLiteral(" WHERE ") + idField + QLatin1Char('=') + QuoteValue(idValue);
+}
+
+QVariant SaveRecord(fb::Statement& sql, const QString& table, const QString& idField, const QVariant& idValue,
+                    bool newRow, const std::vector<RecordItem>& items) {
+    const QString text = RecordStatement(table, idField, idValue, newRow, items);
+    WriteLog(text);
+    QVariant saved = idValue;
+    sql.close();
+    try {
+        sql.transaction().start();
+        sql.execute(text);
+        if (newRow && sql.next())
+            saved = sql.value(0);
+        sql.close();
+        sql.transaction().commit();
+    } catch (...) {
+        sql.close();
+        sql.transaction().abandon();
+        throw;
+    }
+    return saved;
+}
+
+} // namespace merleg

@@ -1,0 +1,36 @@
+// Telling the operator about a refused write, and logging it.
+#include "ui/dialogs/write_failure.h"
+
+#include "app/delphi_format.h"
+#include "app/program_logs.h"
+#include "app/text_utils.h"
+#include "config/message_table.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace merleg {
+namespace {
+
+std::function<void(const QString&, const QString&)>& sink() {
+    static std::function<void(const QString&, const QString&)> s;
+    return s;
+}
+
+} // namespace
+
+void ReportWriteFailure(QWidget* owner, const QString& databaseError, const QObject* sender) {
+    WriteErrorLog(databaseError, QStringLiteral("fb::Error"),
+                  sender ? QString::fromLatin1(sender->metaObject()->className()) : QString());
+    const QString caption = Message(QStringLiteral("irashiba.cim"));
+    const QString text = BarsToLines(FormatText(Message(QStringLiteral("irashiba")), {databaseError}));
+    if (sink()) {
+        sink()(caption, text);
+        return;
+    }
+    QMessageBox::critical(owner ? owner->window() : nullptr, caption, text);
+}
+
+void SetWriteFailureSink(std::function<void(const QString&, const QString&)> s) { sink() = std::move(s); }
+
+} // namespace merleg

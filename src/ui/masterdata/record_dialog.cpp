@@ -1,0 +1,194 @@
+// Tfrecord: the generic record dialog.
+#include "ui/masterdata/record_dialog.h"
+
+#include "app/text_utils.h"
+#include "data/firebird.h"
+#include "masterdata/browse_rules.h"
+#include "ui/dialogs/write_failure.h"
+#include "ui/window_scaling.h"
+#include "ui/window_translation.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace merleg {
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy.MM.dd HH:mm:ss");
+
+QDateTime parseDate(const QString& text) {
+    for (const char* f : {"yyyy.MM.dd HH:mm:ss", "yyyy.MM.dd HH:mm", "yyyy.MM.dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime d = QDateTime::fromString(text.trimmed(), QString::fromLatin1(f));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+} // namespace
+
+Tfrecord::Tfrecord(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frecord"));
+    setWindowTitle(QStringLiteral("Adatok"));
+    auto* layout = new QVBoxLayout(this);
+    form_ = new QWidget(this);
+    layout->addWidget(form_);
+    auto* buttons = new QDialogButtonBox(this);
+    btnok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    btnok->setObjectName(QStringLiteral("btnok"));
+    btnvissza = buttons->addButton(QStringLiteral("Vissza"), QDialogButtonBox::RejectRole);
+    btnvissza->setObjectName(QStringLiteral("btnvissza"));
+    btnok->setAutoDefault(false);
+    btnvissza->setAutoDefault(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void Tfrecord::setItems(const std::vector<RecordItem>& items) {
+    items_ = items;
+    editors_.clear();
+    auto* form = new QFormLayout(form_);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLineEdit* lastLine = nullptr;
+    for (const RecordItem& item : items_) {
+        QWidget* editor = nullptr;
+        switch (item.kind) {
+        case BrowseColumn::Kind::SmallInt: {
+            auto* box = new QCheckBox(form_);
+            box->setChecked(item.value.toInt() != 0);
+            editor = box;
+            break;
+        }
+        case BrowseColumn::Kind::TextBlob: {
+            auto* text = new QPlainTextEdit(item.value.toString(), form_);
+            text->setTabChangesFocus(true);
+            text->setFixedHeight(text->fontMetrics().height() * 4 + 10);
+            editor = text;
+            break;
+        }
+        default: {
+            auto* line = new QLineEdit(form_);
+            if (item.kind == BrowseColumn::Kind::Text) {
+                if (item.maxLength > 0)
+                    line->setMaxLength(item.maxLength);
+                line->setText(item.value.toString());
+            } else if (item.kind == BrowseColumn::Kind::Float) {
+                line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*[.,]?[0-9]*")), line));
+                line->setText(item.value.isNull() ? QString() : QString::number(item.value.toDouble(), 'g', 15));
+            } else if (item.kind == BrowseColumn::Kind::DateTime) {
+                line->setPlaceholderText(kDateFormat);
+                line->setText(item.value.isNull() ? QString() : item.value.toDateTime().toString(kDateFormat));
+            } else {
+                line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));
+                line->setText(item.value.isNull() ? QString() : QString::number(item.value.toLongLong()));
+            }
+            lastLine = line;
+            editor = line;
+        }
+        }
+        editor->setObjectName(QStringLiteral("e") + item.field.toLower());
+        form->addRow(item.label, editor);
+        editors_.push_back(editor);
+    }
+    // Enter in the last edit box confirms.
+    if (lastLine)
+        connect(lastLine, &QLineEdit::returnPressed, this, &QDialog::accept);
+    if (!editors_.empty())
+        editors_.front()->setFocus();
+}
+
+QWidget* Tfrecord::editor(const QString& field) const {
+    for (size_t i = 0; i < items_.size(); ++i)
+        if (items_[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return editors_[i];
+    return nullptr;
+}
+
+bool Tfrecord::readValues(std::vector<RecordItem>* out, QString* error) const {
+    std::vector<RecordItem> items = items_;
+    for (size_t i = 0; i < items.size(); ++i) {
+        RecordItem& item = items[i];
+        QWidget* e = editors_[i];
+        if (auto* box = qobject_cast<QCheckBox*>(e)) {
+            item.value = box->isChecked() ? 1 : 0;
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(e)) {
+            item.value = text->toPlainText();
+        } else if (auto* line = qobject_cast<QLineEdit*>(e)) {
+            const QString t = line->text();
+            switch (item.kind) {
+            case BrowseColumn::Kind::Float:
+                item.value = StrToFloatLoose(t);
+                break;
+            case BrowseColumn::Kind::Integer:
+            case BrowseColumn::Kind::Other:
+                item.value = static_cast<qlonglong>(StrToIntDigits(t));
+                break;
+            case BrowseColumn::Kind::DateTime:
+                if (t.trimmed().isEmpty()) {
+                    item.value = QVariant();
+                } else {
+                    const QDateTime d = parseDate(t);
+                    if (!d.isValid()) {
+                        if (error)
+                            *error = item.label + QLatin1Char(' ') + t;
+                        return false;
+                    }
+                    item.value = d;
+                }
+                break;
+            default:
+                item.value = t;
+            }
+        }
+    }
+    *out = std::move(items);
+    return true;
+}
+
+void Tfrecord::accept() {
+    std::vector<RecordItem> items;
+    QString error;
+    if (!readValues(&items, &error)) {
+        QMessageBox::warning(this, windowTitle(), error);
+        return;
+    }
+    QDialog::accept();
+}
+
+bool EditRecordGeneric(QWidget* owner, BrowseDataset& dataset, int row, const QVariant& id, const QString& defaults,
+                       const QString& excluded, const QString& title, QVariant* savedId) {
+    const bool newRow = id.isNull() || id.toString().isEmpty() || id.toString() == QLatin1String("0");
+    Tfrecord dialog(owner);
+    TranslateWindow(&dialog, QStringLiteral("frecord"));
+    dialog.setWindowTitle(WithoutAccelerators(title));
+    dialog.setItems(RecordItems(dataset, row, newRow, defaults, excluded));
+    ScaleWindow(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    std::vector<RecordItem> items;
+    if (!dialog.readValues(&items, nullptr))
+        return false;
+    try {
+        fb::Statement sql(dataset.connection());
+        const QVariant saved = SaveRecord(sql, dataset.tableName(), dataset.keyField(), id, newRow, items);
+        if (savedId)
+            *savedId = saved;
+        return true;
+    } catch (const fb::Error& e) {
+        ReportWriteFailure(owner, e.message(), &dialog);
+        return false;
+    }
+}
+
+} // namespace merleg

@@ -1,0 +1,276 @@
+// Tftblview: the look-up browser of the master tables.
+#include "ui/masterdata/table_browser.h"
+
+#include "config/message_table.h"
+#include "masterdata/browse_dataset.h"
+#include "ui/masterdata/record_dialog.h"
+#include "ui/window_scaling.h"
+#include "ui/window_translation.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace merleg {
+namespace {
+
+QMap<QString, RecordEditor>& editors() {
+    static QMap<QString, RecordEditor> map;
+    return map;
+}
+
+} // namespace
+
+void SetRecordEditor(const QString& componentName, RecordEditor editor) {
+    if (editor)
+        editors().insert(componentName.toLower(), std::move(editor));
+    else
+        editors().remove(componentName.toLower());
+}
+
+bool EditRow(QWidget* owner, BrowseDataset& dataset, const QVariant& id, const QString& defaults,
+             const QString& excluded, const QString& title, int* savedRow) {
+    if (savedRow)
+        *savedRow = -1;
+    if (id.isNull())
+        return false;
+    QVariant saved;
+    bool ok = false;
+    const auto editor = editors().constFind(dataset.componentName().toLower());
+    if (editor != editors().constEnd()) {
+        ok = (*editor)(owner, id, &saved);
+    } else {
+        const int row = dataset.rowOfKey(id);
+        ok = EditRecordGeneric(owner, dataset, row, id, defaults, excluded, title, &saved);
+    }
+    if (!ok)
+        return false;
+    dataset.Reopen();
+    // An identifier below 0 means "no row to go to".
+    bool numeric = false;
+    const qlonglong n = saved.toString().toLongLong(&numeric);
+    if (savedRow && !(numeric && n < 0))
+        *savedRow = dataset.rowOfKey(saved);
+    return true;
+}
+
+Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& title, const QString& options,
+                     const QString& editTitleKey, const QString& idField)
+    : QDialog(owner), dataset_(dataset), options_(ParseBrowseOptions(options)), editTitleKey_(editTitleKey),
+      idField_(idField.isEmpty() ? dataset.keyField() : idField) {
+    setObjectName(QStringLiteral("ftblview"));
+    auto* layout = new QVBoxLayout(this);
+    grdview = new QTableView(this);
+    grdview->setObjectName(QStringLiteral("grdview"));
+    grdview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdview->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdview->setAlternatingRowColors(true);
+    grdview->verticalHeader()->hide();
+    grdview->verticalHeader()->setDefaultSectionSize(grdview->fontMetrics().height() + 8);
+    grdview->horizontalHeader()->setHighlightSections(false);
+    grdview->setModel(&dataset_);
+    layout->addWidget(grdview, 1);
+
+    auto* bar = new QHBoxLayout;
+    lflt = new QLabel(QStringLiteral("Keresés:"), this);
+    lflt->setObjectName(QStringLiteral("lflt"));
+    ceflt = new QLineEdit(this);
+    ceflt->setObjectName(QStringLiteral("ceflt"));
+    ceflt->setClearButtonEnabled(true);
+    lflt->setBuddy(ceflt);
+    btnuj = new QPushButton(QStringLiteral("&Új"), this);
+    btnuj->setObjectName(QStringLiteral("btnuj"));
+    btnedit = new QPushButton(QStringLiteral("&Módosít"), this);
+    btnedit->setObjectName(QStringLiteral("btnedit"));
+    btnaktiv = new QPushButton(QStringLiteral("Aktív / Minden"), this);
+    btnaktiv->setObjectName(QStringLiteral("btnaktiv"));
+    btnaktiv->setCheckable(true);
+    btnfilter = new QToolButton(this);
+    btnfilter->setObjectName(QStringLiteral("btnfilter"));
+    btnfilter->setText(QStringLiteral("⚑"));
+    btnfilter->setToolTip(QStringLiteral("Szűrt / Minden"));
+    btnfilter->setCheckable(true);
+    btnok = new QPushButton(QStringLiteral("OK"), this);
+    btnok->setObjectName(QStringLiteral("btnok"));
+    btnvissza = new QPushButton(QStringLiteral("Vissza"), this);
+    btnvissza->setObjectName(QStringLiteral("btnvissza"));
+    for (QPushButton* b : {btnuj, btnedit, btnaktiv, btnok, btnvissza})
+        b->setAutoDefault(false);
+    btnok->setDefault(true);
+    bar->addWidget(lflt);
+    bar->addWidget(ceflt, 1);
+    bar->addWidget(btnfilter);
+    bar->addWidget(btnaktiv);
+    bar->addWidget(btnuj);
+    bar->addWidget(btnedit);
+    bar->addSpacing(12);
+    bar->addWidget(btnok);
+    bar->addWidget(btnvissza);
+    layout->addLayout(bar);
+
+    connect(ceflt, &QLineEdit::textChanged, this, &Tftblview::searchChanged);
+    connect(btnaktiv, &QPushButton::toggled, this, &Tftblview::toggleActive);
+    connect(btnfilter, &QToolButton::toggled, this, &Tftblview::toggleRestriction);
+    connect(btnuj, &QPushButton::clicked, this, &Tftblview::newRow);
+    connect(btnedit, &QPushButton::clicked, this, &Tftblview::editRow);
+    connect(btnok, &QPushButton::clicked, this, &Tftblview::pick);
+    connect(btnvissza, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grdview, &QTableView::doubleClicked, this, [this] { pick(); });
+    // Up and down in the search box move the cursor of the grid.
+    ceflt->installEventFilter(this);
+
+    // The partner restriction of the ticket window, switchable here.
+    btnfilter->setVisible(dataset_.componentName().compare(QLatin1String("tblpartner"), Qt::CaseInsensitive) == 0 &&
+                          dataset_.restrictionTag() != 0);
+    savedRestriction_ = dataset_.restriction();
+    savedRestrictionTag_ = dataset_.restrictionTag();
+
+    // Every browser opens unfiltered and showing the active rows.
+    dataset_.Close();
+    dataset_.filter().Reset();
+    dataset_.filter().baseStatement = BaseStatementOf(dataset_.sql());
+    dataset_.filter().tableName = TableNameOf(dataset_.sql());
+    dataset_.Open();
+
+    btnuj->setVisible(options_.allowEdit);
+    btnedit->setVisible(options_.allowEdit);
+
+    TranslateWindow(this, QStringLiteral("ftblview"));
+    SetHelpFile(this);
+    setWindowTitle(WithoutAccelerators(title));
+    sizeColumns();
+    ScaleWindow(this);
+    selectRow(0);
+    ceflt->setFocus();
+}
+
+Tftblview::~Tftblview() {
+    // The restriction belongs to the caller; a browser never leaves it switched off.
+    dataset_.setRestriction(savedRestriction_, savedRestrictionTag_);
+}
+
+void Tftblview::sizeColumns() {
+    const int charWidth = fontMetrics().averageCharWidth();
+    int width = 0;
+    const auto& columns = dataset_.columns();
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const BrowseColumn& col = columns[static_cast<size_t>(c)];
+        grdview->setColumnHidden(c, !col.visible);
+        if (!col.visible)
+            continue;
+        const int w = qMax(col.width * charWidth + 12, fontMetrics().horizontalAdvance(col.title) + 16);
+        grdview->setColumnWidth(c, w);
+        width += w;
+    }
+    resize(qMax(width + 28, 420), 420);
+}
+
+void Tftblview::place(const QPoint& mouse) {
+    QScreen* screen = QGuiApplication::screenAt(mouse);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    setGeometry(BrowserGeometry(screen->geometry(), mouse, width(), height()));
+}
+
+int Tftblview::currentRow() const {
+    const QModelIndex index = grdview->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+void Tftblview::selectRow(int row) {
+    if (row >= 0 && row < dataset_.rowCount())
+        grdview->selectRow(row);
+}
+
+bool Tftblview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ceflt && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QCoreApplication::sendEvent(grdview, event);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pick();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tftblview::searchChanged(const QString& text) {
+    dataset_.filter().searchText = text;
+    dataset_.Refilter();
+    selectRow(0);
+}
+
+void Tftblview::toggleActive(bool allRows) {
+    // The row filter hides inactive rows, also for queries whose statement has a condition of its own, so
+    // the statement is kept and only read again.
+    dataset_.filter().activeOnly = !allRows;
+    ceflt->clear();
+    dataset_.filter().searchText.clear();
+    dataset_.Reopen();
+    selectRow(0);
+}
+
+void Tftblview::toggleRestriction(bool allPartners) {
+    if (allPartners)
+        dataset_.setRestriction({}, 0);
+    else
+        dataset_.setRestriction(savedRestriction_, savedRestrictionTag_);
+    dataset_.Refilter();
+    selectRow(0);
+}
+
+void Tftblview::editAndSelect(const QVariant& id, const QString& defaults) {
+    const QString excluded = options_.editableId ? QString() : idField_;
+    int row = -1;
+    if (EditRow(this, dataset_, id, defaults, excluded, Message(editTitleKey_), &row))
+        selectRow(row);
+    grdview->setFocus();
+}
+
+void Tftblview::newRow() { editAndSelect(0, QStringLiteral("AKTIV=1")); }
+
+void Tftblview::editRow() {
+    const int row = currentRow();
+    editAndSelect(row < 0 ? QVariant() : dataset_.value(row, idField_), QString());
+}
+
+void Tftblview::pick() {
+    picked_ = currentRow();
+    if (picked_ >= 0)
+        accept();
+}
+
+int Browse(QWidget* owner, const QString& title, const QString& options, const QString& editTitleKey,
+           const QString& idField, BrowseDataset& dataset) {
+    const QPoint mouse = QCursor::pos();
+    Tftblview browser(owner, dataset, title, options, editTitleKey, idField);
+    browser.place(mouse);
+    if (browser.exec() != QDialog::Accepted)
+        return -1;
+    return browser.pickedRow();
+}
+
+} // namespace merleg
