@@ -1,13 +1,29 @@
 // The windows of the program that translate themselves, each with its text prefix and a way to make one.
 #include "ui/window_catalogue.h"
 
+#include "data/firebird.h"
+#include "masterdata/browse_dataset.h"
 #include "ui/help_window.h"
+#include "ui/masterdata/record_dialog.h"
+#include "ui/masterdata/table_browser.h"
 
 namespace merleg {
 
 std::vector<TranslatableWindow> AllTranslatableWindows() {
     return {
         {QStringLiteral("fhelp"), [] { return std::make_unique<THelpWindow>(); }},
+        {QStringLiteral("ftblview"),
+         [] {
+             // A browser over a table of no database: its look and texts only.
+             static fb::Connection none;
+             auto* dataset = new BrowseDataset(none, QStringLiteral("tblcikk"), QStringLiteral("SELECT * FROM TCIKK"),
+                                               QStringLiteral("CIKKID"), QStringLiteral("CIKKNEV"), QStringLiteral("tcikk"));
+             auto window = std::make_unique<Tftblview>(nullptr, *dataset, QStringLiteral("Cikk"), QString(), QString(),
+                                                       QStringLiteral("CIKKID"));
+             dataset->setParent(window.get());
+             return window;
+         }},
+        {QStringLiteral("frecord"), [] { return std::make_unique<Tfrecord>(); }},
     };
 }
 

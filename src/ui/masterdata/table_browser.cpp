@@ -2,6 +2,7 @@
 #include "ui/masterdata/table_browser.h"
 
 #include "config/message_table.h"
+#include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
 #include "ui/masterdata/record_dialog.h"
 #include "ui/window_scaling.h"
@@ -142,7 +143,8 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     dataset_.filter().Reset();
     dataset_.filter().baseStatement = BaseStatementOf(dataset_.sql());
     dataset_.filter().tableName = TableNameOf(dataset_.sql());
-    dataset_.Open();
+    if (dataset_.connection().isOpen())
+        dataset_.Open();
 
     btnuj->setVisible(options_.allowEdit);
     btnedit->setVisible(options_.allowEdit);
