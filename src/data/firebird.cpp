@@ -251,8 +251,8 @@ void Connection::executeImmediate(const QString& sql) {
 
 // ---------------------------------------------------------------------------------------------------------------
 
-Transaction::Transaction(Connection& connection, Isolation isolation)
-    : connection_(&connection), isolation_(isolation) {
+Transaction::Transaction(Connection& connection, Isolation isolation, Access access)
+    : connection_(&connection), isolation_(isolation), access_(access) {
     connection_->registerTransaction(this);
 }
 
@@ -275,9 +275,13 @@ void Transaction::start() {
             } else {
                 tpb->insertTag(st, isc_tpb_concurrency);
             }
-            tpb->insertTag(st, isc_tpb_write);
-            tpb->insertTag(st, isc_tpb_wait);
-            tpb->insertInt(st, isc_tpb_lock_timeout, 10);
+            if (access_ == Access::ReadOnly) {
+                tpb->insertTag(st, isc_tpb_read);
+            } else {
+                tpb->insertTag(st, isc_tpb_write);
+                tpb->insertTag(st, isc_tpb_wait);
+                tpb->insertInt(st, isc_tpb_lock_timeout, 10);
+            }
             handle_ = connection_->handle()->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
         } catch (...) {
             tpb->dispose();

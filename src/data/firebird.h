@@ -89,7 +89,10 @@ private:
 class Transaction {
 public:
     enum class Isolation { ReadCommitted, Snapshot };
-    explicit Transaction(Connection& connection, Isolation isolation = Isolation::ReadCommitted);
+    // A read-only read-committed transaction may stay open for long: it does not hold back garbage collection.
+    enum class Access { ReadWrite, ReadOnly };
+    explicit Transaction(Connection& connection, Isolation isolation = Isolation::ReadCommitted,
+                         Access access = Access::ReadWrite);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -109,6 +112,7 @@ private:
     friend class Connection;
     Connection* connection_;
     Isolation isolation_;
+    Access access_;
     Firebird::ITransaction* handle_ = nullptr;
 };
 

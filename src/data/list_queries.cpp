@@ -1,0 +1,54 @@
+// The SQL texts of the data module's datasets.
+#include "data/list_queries.h"
+
+#include "data/sql_helpers.h"
+
+namespace merleg {
+namespace {
+
+const QString kJoins = QStringLiteral(" LEFT JOIN TPARTNER p ON p.PARTNERID=a.PARTNER"
+                                      " LEFT JOIN TPARTNER f ON f.PARTNERID=a.FUVAR"
+                                      " LEFT JOIN TCIKK c ON c.CIKKID=a.CIKK"
+                                      " LEFT JOIN TMNEM m ON m.MNEMID=a.MNEM");
+
+} // namespace
+
+QString WeighingListBaseSql() {
+    return QStringLiteral("SELECT a.*, p.PARTNERNEV, f.PARTNERNEV AS FUVARNEV, c.CIKKNEV, c.MEGYS,"
+                          " m.ROVIDNEV AS MNEMNEV, m.SZALLMINTA FROM TMERLEG a") +
+           kJoins;
+}
+
+QString TotalsBaseSql() {
+    return QStringLiteral("select sum(iif(mnemtipus='B',netto,0)) nb, sum(iif(mnemtipus='K',netto,0)) nk,"
+                          "sum(iif(mnemtipus='B',tiszta,0)) tb, sum(iif(mnemtipus='K',tiszta,0)) tk from tmerleg a") +
+           kJoins;
+}
+
+QString EkaerSql() {
+    return QStringLiteral(
+        "select i.*, e.partnernev as eladonev, v.partnernev as vevonev, fu.partnernev as fuvarozonev,"
+        " fe.telepnev as felrakonev, le.telepnev as lerakonev, c.cikknev, 1 as aktiv"
+        " from tekaer i"
+        " left join tpartner e on e.partnerid=i.elado"
+        " left join tpartner v on v.partnerid=i.vevo"
+        " left join tpartner fu on fu.partnerid=i.fuvarozo"
+        " left join ttelep fe on fe.telepid=i.felrako"
+        " left join ttelep le on le.telepid=i.lerako"
+        " left join tcikk c on c.cikkid=i.cikk"
+        " where i.ekaer>'' and (i.merleg=0 or i.merleg is null) and i.stat in ('B','V')");
+}
+
+QString OptionsBaseSql() {
+    QString sql = QStringLiteral("SELECT P.*, L.NEV\nFROM TPAR P\nLEFT JOIN TLANGHU L ON P.KOD=L.KOD");
+    // The statement is kept with a placeholder so every opening can pick the current language.
+    sql.replace(QStringLiteral("HU"), QStringLiteral("@LANG@"), Qt::CaseInsensitive);
+    return sql;
+}
+
+QString OptionsSql(const QString& where, const QString& language) {
+    QueryDef def{OptionsBaseSql(), where, QStringLiteral("P.KOD"), true};
+    return BuildQueryReplacing(def, {QStringLiteral("@LANG@")}, {language});
+}
+
+} // namespace merleg
