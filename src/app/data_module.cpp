@@ -10,6 +10,7 @@
 #include "app/text_utils.h"
 #include "app/version.h"
 #include "config/upgrades.h"
+#include "data/data_queries.h"
 #include "data/sql_helpers.h"
 
 #include <QDir>
@@ -45,6 +46,7 @@ TData::~TData() {
         externalTimer_->stop();
     externalTimer_.reset();
     vkdat_.close();
+    queries_.reset();
     mkSQL_.reset();
     vksql_.reset();
     dbvk_.close();
@@ -149,6 +151,8 @@ bool TData::Open(const IniFile& settings, const QString& settingsPath) {
         elorosta = params_.GetParam(QStringLiteral("elsz.elorosta"), QStringLiteral("0"));
         ekaer = params_.GetParam(QStringLiteral("prg.ekaer"), QStringLiteral("0"));
         mezoPartner = params_.GetParam(QStringLiteral("mezo.partner"), QString());
+        queries_ = std::make_unique<DataQueries>(dbmerleg_);
+        queries_->Build(*mkSQL_, params_, messages_);
         WriteLog(QStringLiteral("datamodule ok."));
         mintaszam = params_.GetParam(QStringLiteral("prt.mintaszam"), QString());
     } catch (const std::exception& e) {

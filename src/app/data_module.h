@@ -17,6 +17,7 @@
 namespace merleg {
 
 class Clock;
+class DataQueries;
 class StartupReporter;
 class Timer;
 
@@ -92,6 +93,9 @@ public:
     QString mezoPartner;
     QString mintaszam;
 
+    // The list datasets, extra fields, query records and totals (built in step 15).
+    DataQueries& queries() { return *queries_; }
+
 private:
     void showOpenError(const QString& message);
 
@@ -105,6 +109,7 @@ private:
     fb::Connection dbvk_;
     std::unique_ptr<fb::Statement> mkSQL_;
     std::unique_ptr<fb::Statement> vksql_;
+    std::unique_ptr<DataQueries> queries_;
     ParamStore params_;
     MessageTable messages_;
     std::unique_ptr<Timer> externalTimer_;

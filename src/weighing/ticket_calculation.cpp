@@ -4,6 +4,7 @@
 #include "app/text_utils.h"
 #include "data/sql_helpers.h"
 #include "data/ticket.h"
+#include "data/ticket_list_model.h"
 
 #include <algorithm>
 #include <limits>
@@ -66,6 +67,19 @@ TicketCalcView Mjegykalkulacio(Tmerlegjegy& t, const TicketEntry& entry, Article
         t.TISZTA = t.NETTO;
     }
     return view;
+}
+
+std::vector<DryingRow> DryingRowsOf(TicketListModel& list) {
+    list.fetchAll();
+    std::vector<DryingRow> rows;
+    rows.reserve(static_cast<size_t>(list.rowCount()));
+    for (int r = 0; r < list.rowCount(); ++r) {
+        auto i = [&](const char* field) { return list.value(r, QLatin1String(field)).toInt(); };
+        auto d = [&](const char* field) { return list.value(r, QLatin1String(field)).toDouble(); };
+        rows.push_back({i("MERLEGID"), i("NETTO"), i("CIKK"), i("SZARITALG"), d("SZEMET"), d("VIZ"),
+                        DryingResult{i("ELOROSTA"), i("ROSTA"), i("VIZELVONAS"), i("TISZTA")}});
+    }
+    return rows;
 }
 
 int RecalculateDrying(const std::vector<DryingRow>& rows, fb::Statement& statement, ArticleDryingSource& articles,

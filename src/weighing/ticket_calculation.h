@@ -11,6 +11,7 @@
 namespace merleg {
 
 struct Tmerlegjegy;
+class TicketListModel;
 
 namespace fb {
 class Statement;
@@ -57,6 +58,9 @@ struct DryingRow {
     double viz = 0;
     DryingResult stored;
 };
+
+// The rows of the list, in list order (every row is fetched).
+std::vector<DryingRow> DryingRowsOf(TicketListModel& list);
 
 // acrecalcExecute's work: recomputes every row with an algorithm, in order, and updates (one statement
 // per ticket on statement, mkSQL) only the tickets whose results changed. Returns how many were written.

@@ -527,7 +527,7 @@ DemoSummary FillDemoData(fb::Connection& weighing, const DemoOptions& options) {
         std::vector<Ticket> day;
         day.reserve(static_cast<size_t>(count));
         // The newest tickets are still waiting for their second weighing, and a few old ones were forgotten.
-        const qint64 tailOpen = std::max<qint64>(3, options.tickets / 200);
+        const qint64 tailOpen = std::clamp<qint64>(options.tickets / 200, 3, 40);
         qint64 index = made;
         for (int s : seconds) {
             const bool open = index++ >= options.tickets - tailOpen || (age <= 1 ? rng.chance(0.5) : rng.chance(0.0025));

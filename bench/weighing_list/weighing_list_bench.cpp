@@ -1,0 +1,291 @@
+// The weighing list on a database of 1,000,000 tickets over ten years: opening a closed month with its
+// totals walk (against Qt's QIBASE driver reading the same statement), the first screen, the season totals,
+// closing and loading a ticket, and the memory of a process holding the month's list.
+#include "app/clock.h"
+#include "config/message_table.h"
+#include "config/upgrades.h"
+#include "data/data_queries.h"
+#include "data/firebird.h"
+#include "data/list_queries.h"
+#include "data/season_totals.h"
+#include "data/ticket.h"
+#include "data/ticket_list_model.h"
+#include "demo_data.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+using namespace merleg;
+
+namespace {
+
+const QString kProgramDir = QStringLiteral(MERLEG_PROGRAM_DIR);
+constexpr int kTickets = 1000000;
+constexpr int kGeneratorVersion = 1;
+
+// The list page's conditions for the closed tickets of November 2024 (about 8,000 of them) and the
+// earlier-period conditions of the season header.
+const QString kClosedMonth = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-11-01 00:00')AND(PRINTIDO<='2024-11-30 23:59')");
+const QString kEarlyMonth = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2015-06-01 00:00')AND(PRINTIDO<='2015-06-30 23:59')");
+const QString kOpenRecent = QStringLiteral("(FLAG='')AND(CRIDO>='2024-10-01 00:00')AND(CRIDO<='2024-12-31 23:59')");
+const QString kSeason12 = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2023-11-01 00:00')AND(PRINTIDO<'2024-11-01 00:00')");
+const QString kSeason120 = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2014-11-01 00:00')AND(PRINTIDO<'2024-11-01 00:00')");
+
+double residentMegabytes() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toDouble() * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// The cached database is made once per schema script and generator version.
+QString cachedDatabase() {
+    const QString script = QDir(kProgramDir).filePath(QStringLiteral("setup/merleg.up"));
+    QFile f(script);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("setup/merleg.up is missing; build the project first");
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(f.readAll());
+    hash.addData(QByteArray::number(kGeneratorVersion));
+    const QString cache = qEnvironmentVariable("MERLEG_BENCH_CACHE", QDir::homePath() + QStringLiteral("/.cache/merleg-bench"));
+    QDir().mkpath(cache);
+    const QString path = QDir(cache).filePath(QStringLiteral("weighing-1m-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(12))));
+    if (QFileInfo::exists(path))
+        return path;
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    std::fprintf(stderr, "generating the benchmark database %s (a few minutes, once)\n", qPrintable(path));
+    {
+        fb::Connection c;
+        c.create(building);
+        fb::Statement st(c);
+        ApplyScript(script, st, QFileInfo(script).size());
+        demo::DemoOptions options;
+        options.tickets = kTickets;
+        options.years = 10;
+        options.endDate = QDate(2024, 12, 31);
+        options.progress = [](const QString& text) { std::fprintf(stderr, "  %s\n", qPrintable(text)); };
+        demo::FillDemoData(c, options);
+        c.close();
+    }
+    if (!QFile::rename(building, path))
+        throw std::runtime_error("cannot store the benchmark database");
+    return path;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path;
+    fb::Connection db;
+    std::unique_ptr<fb::Statement> mkSQL;
+    MessageTable messages;
+    std::vector<Tmezodef> extraFields;
+    TicketColumnNames columnNames;
+    std::vector<int> monthIds;
+};
+
+Fixture* g = nullptr;
+
+QString listSql(const QString& where) {
+    return BuildQuery(QueryDef{WeighingListBaseSql(), where, QStringLiteral("CRIDO"), true});
+}
+
+std::unique_ptr<TicketListModel> newModel() {
+    auto model = std::make_unique<TicketListModel>(g->db);
+    model->setColumns(WeighingListColumns(g->extraFields, false, g->messages));
+    return model;
+}
+
+void BM_QibaseBareSelectClosedMonth(benchmark::State& state) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("peer"));
+        db.setDatabaseName(g->path);
+        db.setUserName(QStringLiteral("SYSDBA"));
+        db.setPassword(QStringLiteral("quillstem"));
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=WIN1250"));
+        if (!db.open()) {
+            state.SkipWithError(qPrintable(db.lastError().text()));
+            return;
+        }
+        const QString sql = listSql(kClosedMonth);
+        int rows = 0;
+        for (auto _ : state) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(sql)) {
+                state.SkipWithError(qPrintable(q.lastError().text()));
+                break;
+            }
+            rows = 0;
+            while (q.next()) {
+                benchmark::DoNotOptimize(q.value(0));
+                ++rows;
+            }
+        }
+        state.counters["rows"] = rows;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peer"));
+}
+BENCHMARK(BM_QibaseBareSelectClosedMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenClosedMonthList(benchmark::State& state) {
+    auto model = newModel();
+    const QString sql = listSql(kClosedMonth);
+    const double before = residentMegabytes();
+    ListTotals totals;
+    for (auto _ : state) {
+        model->open(sql);
+        totals = model->totals();
+        benchmark::DoNotOptimize(totals.net);
+    }
+    state.counters["rows"] = model->rowCount();
+    state.counters["net_t"] = static_cast<double>(totals.net) / 1000.0;
+    state.counters["rss_mb_with_list"] = residentMegabytes();
+    state.counters["rss_mb_before_list"] = before;
+}
+BENCHMARK(BM_OpenClosedMonthList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first 50 rows available to a grid, with the texts of their visible cells.
+void BM_ListFirstScreen(benchmark::State& state) {
+    const QString where = state.range(0) == 0 ? kClosedMonth : state.range(0) == 1 ? kEarlyMonth : kOpenRecent;
+    state.SetLabel(state.range(0) == 0 ? "closed, Nov 2024" : state.range(0) == 1 ? "closed, Jun 2015" : "open, last quarter");
+    auto model = newModel();
+    const QString sql = listSql(where);
+    for (auto _ : state) {
+        model->open(sql);
+        const int rows = std::min(50, model->rowCount());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->columns()[static_cast<size_t>(c)].visible)
+                    benchmark::DoNotOptimize(model->data(model->index(r, c)));
+        if (rows < 50 && model->canFetchMore({}))
+            state.SkipWithError("fewer than 50 rows came");
+    }
+    state.counters["rows_available"] = model->rowCount();
+}
+BENCHMARK(BM_ListFirstScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SeasonTotals(benchmark::State& state) {
+    const QString where = state.range(0) == 12 ? kSeason12 : kSeason120;
+    const QueryDef def{TotalsBaseSql(), where, QString(), true};
+    fb::Transaction tr(g->db, fb::Transaction::Isolation::ReadCommitted, fb::Transaction::Access::ReadOnly);
+    SeasonTotals t;
+    for (auto _ : state) {
+        fb::Statement st(g->db, &tr);
+        t = RunSeasonTotals(st, def, g->columnNames);
+        tr.commit();
+    }
+    // The results must be exactly those of the statement with its joins.
+    fb::Statement full(g->db, &tr);
+    full.execute(BuildQuery(def));
+    full.next();
+    const bool exact = full.integer(0) == t.nb && full.integer(1) == t.nk && full.integer(2) == t.tb && full.integer(3) == t.tk;
+    full.close();
+    full.execute(QStringLiteral("SELECT COUNT(*) FROM TMERLEG a WHERE ") + where);
+    full.next();
+    state.counters["rows"] = static_cast<double>(full.integer(0));
+    full.close();
+    tr.commit();
+    state.counters["same_as_full_statement"] = exact ? 1 : 0;
+    state.counters["season_net_t"] = static_cast<double>(t.net()) / 1000.0;
+    if (!exact)
+        state.SkipWithError("the totals differ from the full statement");
+}
+BENCHMARK(BM_SeasonTotals)->Arg(12)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CloseTicket(benchmark::State& state) {
+    // Open tickets to close, made before the clock starts.
+    std::vector<int> ids;
+    {
+        fb::Transaction tr(g->db);
+        fb::Statement st(g->db, &tr);
+        st.prepare(QStringLiteral("INSERT INTO TMERLEG (PRE, MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, BTTO, "
+                                  "TARA, NETTO, TISZTA, CRIDO, BTTOIDO, TARAIDO) VALUES ('', 0, 0, '', 'ABC-123', 3, 1, 'B', 1, "
+                                  "40000, 15000, 25000, 25000, 'NOW', 'NOW', 'NOW') RETURNING MERLEGID"));
+        for (int i = 0; i < 3000; ++i) {
+            st.execute();
+            st.next();
+            ids.push_back(static_cast<int>(st.integer(0)));
+            st.close();
+        }
+        tr.commit();
+    }
+    ManualClock clock(QDateTime(QDate(2024, 12, 31), QTime(15, 0)));
+    size_t next = 0;
+    int last = 0;
+    for (auto _ : state) {
+        if (next >= ids.size()) {
+            state.SkipWithError("ran out of open tickets");
+            break;
+        }
+        const TicketNumber n = CloseTicket(g->db, ids[next++], clock);
+        if (!n.closedNow || (last && n.serial != last + 1))
+            state.SkipWithError("serials are not consecutive");
+        last = n.serial;
+    }
+    state.counters["last_serial_2024"] = last;
+}
+BENCHMARK(BM_CloseTicket)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadTicket(benchmark::State& state) {
+    size_t next = 0;
+    Tmerlegjegy t;
+    for (auto _ : state) {
+        if (!LoadTicket(*g->mkSQL, t, g->monthIds[next++ % g->monthIds.size()]))
+            state.SkipWithError("ticket not found");
+    }
+}
+BENCHMARK(BM_LoadTicket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    int rc = 0;
+    try {
+        Fixture fixture;
+        g = &fixture;
+        const QString cache = cachedDatabase();
+        fixture.path = QDir(fixture.dir.path()).filePath(QStringLiteral("merleg.fdb"));
+        // Benchmarks that write (closing) work on a copy, so every run starts from the same data.
+        if (!QFile::copy(cache, fixture.path))
+            throw std::runtime_error("cannot copy the benchmark database");
+        QFile::setPermissions(fixture.path, QFile::ReadOwner | QFile::WriteOwner);
+        fixture.db.open(fixture.path);
+        fixture.mkSQL = std::make_unique<fb::Statement>(fixture.db);
+        fixture.extraFields = LoadExtraFields(*fixture.mkSQL);
+        fixture.columnNames = ReadTicketColumnNames(fixture.db);
+        {
+            fb::Statement st(fixture.db);
+            st.execute(QStringLiteral("SELECT MERLEGID FROM TMERLEG WHERE ") + kClosedMonth);
+            while (st.next())
+                fixture.monthIds.push_back(static_cast<int>(st.integer(0)));
+            st.close();
+            fixture.db.defaultTransaction().commit();
+        }
+        benchmark::RunSpecifiedBenchmarks();
+        fixture.mkSQL.reset();
+        fixture.db.close();
+        g = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_weighing_list: %s\n", e.what());
+        rc = 1;
+    }
+    benchmark::Shutdown();
+    fb::ShutdownClient();
+    return rc;
+}

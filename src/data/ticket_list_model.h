@@ -1,0 +1,102 @@
+// The weighing list (qrymerleg) as a Qt item model: rows are fetched from the list statement as the view
+// needs them and kept as the engine's raw row buffers; stored columns are converted, and calculated ones
+// computed, only when a cell is asked for. The totals walk reads the buffers without any widget.
+#pragma once
+
+#include "data/firebird.h"
+#include "data/list_columns.h"
+
+#include <QAbstractTableModel>
+#include <QLocale>
+#include <memory>
+#include <vector>
+
+namespace merleg {
+
+// Sums of the listed tickets: outbound ("K") tickets count negative, every other kind positive.
+struct ListTotals {
+    qint64 net = 0;
+    qint64 clean = 0;
+    qint64 quantity = 0;
+    QString unit; // the common unit of the quantities, or MixedUnitsMarker()
+    bool mixedUnits() const { return unit == MixedUnitsMarker(); }
+};
+
+class TicketListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TicketListModel(fb::Connection& weighing, QObject* parent = nullptr);
+    ~TicketListModel() override;
+
+    // The column set (built-in columns with the extra fields) and prt.mintaszam, for the next open().
+    void setColumns(std::vector<ListColumn> columns);
+    void setMintaszam(const QString& format) { mintaszam_ = format; }
+    const std::vector<ListColumn>& columns() const { return columns_; }
+    int columnOf(const QString& field) const;
+
+    // Commits and restarts the list's own transaction, runs the statement and fetches the first rows.
+    void open(const QString& sql);
+    // Closes the cursor and the transaction; the model becomes empty.
+    void close();
+    bool isOpen() const { return open_; }
+    const QString& sql() const { return sql_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // Fetches every remaining row.
+    void fetchAll();
+
+    // The value of a field (stored or calculated) in a fetched row; null when the list has no such field.
+    QVariant value(int row, const QString& field) const;
+    QString displayText(int row, int column) const;
+    // The row of a ticket, fetching further rows as needed; -1 when the list does not hold it.
+    int rowOfTicket(int merlegid);
+    // Fetches all rows and sums them (the walk of the list page's refresh).
+    ListTotals totals();
+
+    // The list's transaction (read-only, read committed), for statements that belong with the list.
+    fb::Transaction& transaction() { return transaction_; }
+    fb::Connection& connection() { return weighing_; }
+
+    static constexpr int FirstFetch = 100;
+    static constexpr int FetchStep = 512;
+
+private:
+    int fetchRows(int count); // into the buffer; returns how many came
+    const unsigned char* row(int r) const { return buffer_.data() + static_cast<size_t>(r) * rowLength_; }
+    QVariant storedValue(int r, int resultIndex) const;
+    qint64 intAt(const unsigned char* row, int resultIndex) const;
+    bool isOutbound(const unsigned char* row) const;
+    QVariant calculated(int r, const ListColumn& c) const;
+    QString format(const QVariant& v, const ListColumn& c) const;
+    void mapColumns();
+
+    fb::Connection& weighing_;
+    fb::Transaction transaction_;
+    std::unique_ptr<fb::Statement> statement_;
+    std::vector<ListColumn> baseColumns_;
+    std::vector<ListColumn> columns_; // the base set and whatever further columns the statement brings
+    std::vector<int> resultIndex_; // per column: the statement's column, -1 for calculated ones
+    QString mintaszam_;
+    QString sql_;
+    bool open_ = false;
+    bool atEnd_ = true;
+    std::vector<unsigned char> buffer_;
+    unsigned rowLength_ = 0;
+    int fetched_ = 0; // rows in the buffer
+    int shown_ = 0;   // rows announced to views
+    // Statement columns the calculations and totals read.
+    struct Keys {
+        int merlegid = -1, pre = -1, mev = -1, msrsz = -1, netto = -1, tiszta = -1, db = -1, megys = -1,
+            mnemtipus = -1, def = -1;
+    } keys_;
+    mutable int defRow_ = -1; // the last row whose DEF text was read
+    mutable QString defText_;
+    QLocale locale_;
+};
+
+} // namespace merleg
