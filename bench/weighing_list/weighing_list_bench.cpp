@@ -36,18 +36,22 @@ constexpr int kGeneratorVersion = 1;
 
 // The list page's conditions for the closed tickets of November 2024 (about 8,000 of them) and the
 // earlier-period conditions of the season header.
-const QString kClosedMonth = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-11-01 00:00')AND(PRINTIDO<='2024-11-30 23:59')");
-const QString kEarlyMonth = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2015-06-01 00:00')AND(PRINTIDO<='2015-06-30 23:59')");
+const QString kClosedMonth =
+    QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-11-01 00:00')AND(PRINTIDO<='2024-11-30 23:59')");
+const QString kEarlyMonth =
+    QStringLiteral("(FLAG='C')AND(PRINTIDO>='2015-06-01 00:00')AND(PRINTIDO<='2015-06-30 23:59')");
 const QString kOpenRecent = QStringLiteral("(FLAG='')AND(CRIDO>='2024-10-01 00:00')AND(CRIDO<='2024-12-31 23:59')");
 const QString kSeason12 = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2023-11-01 00:00')AND(PRINTIDO<'2024-11-01 00:00')");
-const QString kSeason120 = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2014-11-01 00:00')AND(PRINTIDO<'2024-11-01 00:00')");
+const QString kSeason120 =
+    QStringLiteral("(FLAG='C')AND(PRINTIDO>='2014-11-01 00:00')AND(PRINTIDO<'2024-11-01 00:00')");
 
 double residentMegabytes() {
     QFile f(QStringLiteral("/proc/self/statm"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts.at(1).toDouble() * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+    return parts.size() > 1 ? parts.at(1).toDouble() * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
+                            : 0;
 }
 
 // The cached database is made once per schema script and generator version.
@@ -59,9 +63,11 @@ QString cachedDatabase() {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(f.readAll());
     hash.addData(QByteArray::number(kGeneratorVersion));
-    const QString cache = qEnvironmentVariable("MERLEG_BENCH_CACHE", QDir::homePath() + QStringLiteral("/.cache/merleg-bench"));
+    const QString cache =
+        qEnvironmentVariable("MERLEG_BENCH_CACHE", QDir::homePath() + QStringLiteral("/.cache/merleg-bench"));
     QDir().mkpath(cache);
-    const QString path = QDir(cache).filePath(QStringLiteral("weighing-1m-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(12))));
+    const QString path = QDir(cache).filePath(
+        QStringLiteral("weighing-1m-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(12))));
     if (QFileInfo::exists(path))
         return path;
     const QString building = path + QStringLiteral(".part");
@@ -158,25 +164,36 @@ void BM_OpenClosedMonthList(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenClosedMonthList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first 50 rows available to a grid, with the texts of their visible cells.
+// The first 50 rows available to a grid (argument 1 = 1: with the texts of their visible cells too).
 void BM_ListFirstScreen(benchmark::State& state) {
     const QString where = state.range(0) == 0 ? kClosedMonth : state.range(0) == 1 ? kEarlyMonth : kOpenRecent;
-    state.SetLabel(state.range(0) == 0 ? "closed, Nov 2024" : state.range(0) == 1 ? "closed, Jun 2015" : "open, last quarter");
+    const bool texts = state.range(1) == 1;
+    state.SetLabel(std::string(state.range(0) == 0   ? "closed, Nov 2024"
+                               : state.range(0) == 1 ? "closed, Jun 2015"
+                                                     : "open, last quarter") +
+                   (texts ? ", with cell texts" : ""));
     auto model = newModel();
     const QString sql = listSql(where);
     for (auto _ : state) {
         model->open(sql);
         const int rows = std::min(50, model->rowCount());
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < model->columnCount(); ++c)
-                if (model->columns()[static_cast<size_t>(c)].visible)
-                    benchmark::DoNotOptimize(model->data(model->index(r, c)));
+        if (texts)
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < model->columnCount(); ++c)
+                    if (model->columns()[static_cast<size_t>(c)].visible)
+                        benchmark::DoNotOptimize(model->data(model->index(r, c)));
         if (rows < 50 && model->canFetchMore({}))
             state.SkipWithError("fewer than 50 rows came");
     }
     state.counters["rows_available"] = model->rowCount();
 }
-BENCHMARK(BM_ListFirstScreen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListFirstScreen)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SeasonTotals(benchmark::State& state) {
     const QString where = state.range(0) == 12 ? kSeason12 : kSeason120;
@@ -192,7 +209,8 @@ void BM_SeasonTotals(benchmark::State& state) {
     fb::Statement full(g->db, &tr);
     full.execute(BuildQuery(def));
     full.next();
-    const bool exact = full.integer(0) == t.nb && full.integer(1) == t.nk && full.integer(2) == t.tb && full.integer(3) == t.tk;
+    const bool exact =
+        full.integer(0) == t.nb && full.integer(1) == t.nk && full.integer(2) == t.tb && full.integer(3) == t.tk;
     full.close();
     full.execute(QStringLiteral("SELECT COUNT(*) FROM TMERLEG a WHERE ") + where);
     full.next();
@@ -212,9 +230,10 @@ void BM_CloseTicket(benchmark::State& state) {
     {
         fb::Transaction tr(g->db);
         fb::Statement st(g->db, &tr);
-        st.prepare(QStringLiteral("INSERT INTO TMERLEG (PRE, MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, BTTO, "
-                                  "TARA, NETTO, TISZTA, CRIDO, BTTOIDO, TARAIDO) VALUES ('', 0, 0, '', 'ABC-123', 3, 1, 'B', 1, "
-                                  "40000, 15000, 25000, 25000, 'NOW', 'NOW', 'NOW') RETURNING MERLEGID"));
+        st.prepare(QStringLiteral(
+            "INSERT INTO TMERLEG (PRE, MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, BTTO, "
+            "TARA, NETTO, TISZTA, CRIDO, BTTOIDO, TARAIDO) VALUES ('', 0, 0, '', 'ABC-123', 3, 1, 'B', 1, "
+            "40000, 15000, 25000, 25000, 'NOW', 'NOW', 'NOW') RETURNING MERLEGID"));
         for (int i = 0; i < 3000; ++i) {
             st.execute();
             st.next();

@@ -29,7 +29,9 @@ void DataQueries::Build(fb::Statement& mkSQL, const ParamStore& params, const Me
     columnNames_ = ReadTicketColumnNames(weighing_);
 }
 
-QString DataQueries::ekaerSql() const { return EkaerSql(); }
+QString DataQueries::ekaerSql() const {
+    return EkaerSql();
+}
 
 QString DataQueries::optionsSql(const QString& language) const {
     return BuildQueryReplacing(optionsQuery, {QStringLiteral("@LANG@")}, {language});

@@ -27,7 +27,9 @@ Tmezodef ParseExtraFieldDef(const QString& text) {
     return d;
 }
 
-QString ExtraFieldKey(int index) { return QStringLiteral("def") + ZeroPad(index, 2); }
+QString ExtraFieldKey(int index) {
+    return QStringLiteral("def") + ZeroPad(index, 2);
+}
 
 std::vector<Tmezodef> LoadExtraFields(fb::Statement& statement) {
     std::vector<Tmezodef> defs;

@@ -115,6 +115,8 @@ std::vector<ListColumn> WeighingListColumns(const std::vector<Tmezodef>& extraFi
     return columns;
 }
 
-QString MixedUnitsMarker() { return QString(QChar(0xFF)); }
+QString MixedUnitsMarker() {
+    return QString(QChar(0xFF));
+}
 
 } // namespace merleg

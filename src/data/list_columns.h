@@ -19,8 +19,8 @@ struct ListColumn {
     Calc calc = Calc::None;
     bool visible = true;
     bool rightAligned = false;
-    int maxChars = 0;     // calculated texts are cut to this many characters (0: no limit)
-    QString extraName;    // ExtraField: the definition's name
+    int maxChars = 0;  // calculated texts are cut to this many characters (0: no limit)
+    QString extraName; // ExtraField: the definition's name
 
     bool isStored() const { return calc == Calc::None; }
     // A title beginning with "@" keeps the column out of the list designer.

@@ -10,22 +10,26 @@ namespace {
 // Words of the conditions the list page builds, and of plain conditions typed by hand.
 const QSet<QString>& knownWords() {
     static const QSet<QString> words = {
-        QStringLiteral("AND"),       QStringLiteral("OR"),        QStringLiteral("NOT"),
-        QStringLiteral("LIKE"),      QStringLiteral("UPPER"),     QStringLiteral("LOWER"),
-        QStringLiteral("IS"),        QStringLiteral("NULL"),      QStringLiteral("IN"),
-        QStringLiteral("BETWEEN"),   QStringLiteral("ESCAPE"),    QStringLiteral("STARTING"),
-        QStringLiteral("WITH"),      QStringLiteral("CONTAINING"), QStringLiteral("TRIM"),
-        QStringLiteral("COALESCE"),  QStringLiteral("IIF"),       QStringLiteral("CAST"),
-        QStringLiteral("AS"),        QStringLiteral("DATE"),      QStringLiteral("TIMESTAMP"),
-        QStringLiteral("INTEGER"),   QStringLiteral("EXTRACT"),   QStringLiteral("YEAR"),
-        QStringLiteral("MONTH"),     QStringLiteral("DAY"),       QStringLiteral("FROM"),
-        QStringLiteral("TRUE"),      QStringLiteral("FALSE"),     QStringLiteral("ABS"),
+        QStringLiteral("AND"),      QStringLiteral("OR"),         QStringLiteral("NOT"),
+        QStringLiteral("LIKE"),     QStringLiteral("UPPER"),      QStringLiteral("LOWER"),
+        QStringLiteral("IS"),       QStringLiteral("NULL"),       QStringLiteral("IN"),
+        QStringLiteral("BETWEEN"),  QStringLiteral("ESCAPE"),     QStringLiteral("STARTING"),
+        QStringLiteral("WITH"),     QStringLiteral("CONTAINING"), QStringLiteral("TRIM"),
+        QStringLiteral("COALESCE"), QStringLiteral("IIF"),        QStringLiteral("CAST"),
+        QStringLiteral("AS"),       QStringLiteral("DATE"),       QStringLiteral("TIMESTAMP"),
+        QStringLiteral("INTEGER"),  QStringLiteral("EXTRACT"),    QStringLiteral("YEAR"),
+        QStringLiteral("MONTH"),    QStringLiteral("DAY"),        QStringLiteral("FROM"),
+        QStringLiteral("TRUE"),     QStringLiteral("FALSE"),      QStringLiteral("ABS"),
     };
     return words;
 }
 
-bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool identStart(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+bool identChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
 
 } // namespace
 

@@ -21,7 +21,9 @@ void logSql(const QString& sql) {
         log->write(QLatin1Char('\n') + sql);
 }
 
-QString idLiteral(int id) { return QuoteText(QString::number(id)); }
+QString idLiteral(int id) {
+    return QuoteText(QString::number(id));
+}
 
 // Runs one UPDATE or DELETE ... RETURNING MERLEGID with a hard commit; true when a row was hit.
 bool changeOne(fb::Statement& statement, const QString& sql) {
@@ -159,14 +161,16 @@ void SaveTicket(fb::Statement& st, Tmerlegjegy& t) {
     if (insert) {
         b.AddValue(QStringLiteral("CRIDO"), QStringLiteral("NOW"));
         t.MERLEGID = static_cast<int>(ExecSqlReturning(
-            st, b.BuildStatement(RowBuilder::Kind::Insert, QStringLiteral("TMERLEG"), QStringLiteral("RETURNING MERLEGID")),
+            st,
+            b.BuildStatement(RowBuilder::Kind::Insert, QStringLiteral("TMERLEG"), QStringLiteral("RETURNING MERLEGID")),
             QStringLiteral("MERLEGID"), true));
     } else {
         QString sql = b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"),
                                        QStringLiteral("WHERE MERLEGID=") + idLiteral(t.MERLEGID));
         if (!cleared.isEmpty()) {
             const QString head = QStringLiteral("UPDATE TMERLEG SET");
-            sql.insert(head.size(), QLatin1Char(' ') + cleared.join(QStringLiteral("=NULL, ")) + QStringLiteral("=NULL,"));
+            sql.insert(head.size(),
+                       QLatin1Char(' ') + cleared.join(QStringLiteral("=NULL, ")) + QStringLiteral("=NULL,"));
         }
         ExecSql(st, sql, true);
     }
@@ -210,7 +214,8 @@ TicketNumber CloseTicket(fb::Connection& weighing, int id, const Clock& clock, c
             }
             st.close();
             // The descending (MEV, MSRSZ) index hands over the year's highest serial at once.
-            st.prepare(QStringLiteral("SELECT FIRST 1 MSRSZ FROM TMERLEG WHERE MEV=:mev ORDER BY MEV DESC, MSRSZ DESC"));
+            st.prepare(
+                QStringLiteral("SELECT FIRST 1 MSRSZ FROM TMERLEG WHERE MEV=:mev ORDER BY MEV DESC, MSRSZ DESC"));
             st.bind(QStringLiteral("mev"), year);
             st.execute();
             const int serial = (st.next() && !st.isNull(0) ? static_cast<int>(st.integer(0)) : 0) + 1;
@@ -241,7 +246,8 @@ TicketNumber CloseTicket(fb::Connection& weighing, int id, const Clock& clock, c
             throw;
         }
     }
-    throw fb::Error(QStringLiteral("Ticket %1 could not be numbered: other workstations kept taking its serial.").arg(id));
+    throw fb::Error(
+        QStringLiteral("Ticket %1 could not be numbered: other workstations kept taking its serial.").arg(id));
 }
 
 bool VoidTicket(fb::Statement& statement, int id) {
@@ -272,6 +278,8 @@ QString FormatListTime(const QDateTime& d) {
     return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd  HH:mm")) : QString();
 }
 
-QString FormatTicketTime(const QDateTime& d) { return d.isValid() ? d.toString(kTicketTime) : QString(); }
+QString FormatTicketTime(const QDateTime& d) {
+    return d.isValid() ? d.toString(kTicketTime) : QString();
+}
 
 } // namespace merleg

@@ -95,8 +95,8 @@ void TicketListModel::mapColumns() {
         resultIndex_.push_back(static_cast<int>(j));
     }
     auto key = [&](const char* name) { return statement_->columnIndex(QLatin1String(name)); };
-    keys_ = Keys{key("MERLEGID"), key("PRE"),    key("MEV"),    key("MSRSZ"),     key("NETTO"),
-                 key("TISZTA"),   key("DB"),     key("MEGYS"),  key("MNEMTIPUS"), key("DEF")};
+    keys_ = Keys{key("MERLEGID"), key("PRE"), key("MEV"),   key("MSRSZ"),     key("NETTO"),
+                 key("TISZTA"),   key("DB"),  key("MEGYS"), key("MNEMTIPUS"), key("DEF")};
 }
 
 void TicketListModel::open(const QString& sql) {
@@ -170,7 +170,9 @@ int TicketListModel::fetchRows(int count) {
     return got;
 }
 
-int TicketListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
+int TicketListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shown_;
+}
 
 int TicketListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -206,7 +208,7 @@ QVariant TicketListModel::storedValue(int r, int resultIndex) const {
     if (resultIndex < 0)
         return {};
     return fb::Statement::decode(statement_->columns()[static_cast<size_t>(resultIndex)], row(r), weighing_,
-                                 const_cast<fb::Transaction&>(transaction_));
+                                 transaction_);
 }
 
 qint64 TicketListModel::intAt(const unsigned char* data, int resultIndex) const {
@@ -238,7 +240,7 @@ qint64 TicketListModel::intAt(const unsigned char* data, int resultIndex) const 
             break;
         }
     }
-    return std::llround(fb::Statement::decode(c, data, weighing_, const_cast<fb::Transaction&>(transaction_)).toDouble());
+    return std::llround(fb::Statement::decode(c, data, weighing_, transaction_).toDouble());
 }
 
 bool TicketListModel::isOutbound(const unsigned char* data) const {
@@ -254,8 +256,7 @@ bool TicketListModel::isOutbound(const unsigned char* data) const {
         std::memcpy(&len, data + c.offset, sizeof len);
         return len == 1 && data[c.offset + 2] == 'K';
     }
-    return fb::Statement::decode(c, data, weighing_, const_cast<fb::Transaction&>(transaction_)).toString() ==
-           QLatin1String("K");
+    return fb::Statement::decode(c, data, weighing_, transaction_).toString() == QLatin1String("K");
 }
 
 QVariant TicketListModel::calculated(int r, const ListColumn& c) const {

@@ -76,11 +76,11 @@ private:
     void mapColumns();
 
     fb::Connection& weighing_;
-    fb::Transaction transaction_;
+    mutable fb::Transaction transaction_; // blobs are read through it when a cell asks
     std::unique_ptr<fb::Statement> statement_;
     std::vector<ListColumn> baseColumns_;
     std::vector<ListColumn> columns_; // the base set and whatever further columns the statement brings
-    std::vector<int> resultIndex_; // per column: the statement's column, -1 for calculated ones
+    std::vector<int> resultIndex_;    // per column: the statement's column, -1 for calculated ones
     QString mintaszam_;
     QString sql_;
     bool open_ = false;
@@ -91,8 +91,8 @@ private:
     int shown_ = 0;   // rows announced to views
     // Statement columns the calculations and totals read.
     struct Keys {
-        int merlegid = -1, pre = -1, mev = -1, msrsz = -1, netto = -1, tiszta = -1, db = -1, megys = -1,
-            mnemtipus = -1, def = -1;
+        int merlegid = -1, pre = -1, mev = -1, msrsz = -1, netto = -1, tiszta = -1, db = -1, megys = -1, mnemtipus = -1,
+            def = -1;
     } keys_;
     mutable int defRow_ = -1; // the last row whose DEF text was read
     mutable QString defText_;

@@ -18,11 +18,14 @@ void addLine(Tmerlegjegy& t, const QString& caption, const QString& value) {
     t.SummaryValues += QLatin1Char('\n') + value;
 }
 
-void addKeyed(Tmerlegjegy& t, const char* key, const QString& value) { addLine(t, Message(QLatin1String(key)), value); }
+void addKeyed(Tmerlegjegy& t, const char* key, const QString& value) {
+    addLine(t, Message(QLatin1String(key)), value);
+}
 
 QString weighingText(int kg, bool byHand, const QDateTime& time) {
-    return FormatText(QStringLiteral("%.0n kg (%s)"),
-                      {static_cast<double>(kg), byHand ? Message(QStringLiteral("keziadatrogzites")) : FormatTicketTime(time)});
+    return FormatText(
+        QStringLiteral("%.0n kg (%s)"),
+        {static_cast<double>(kg), byHand ? Message(QStringLiteral("keziadatrogzites")) : FormatTicketTime(time)});
 }
 
 QString percentText(double v) {
@@ -90,7 +93,9 @@ void BuildExtraSummary(Tmerlegjegy& t, const std::vector<Tmezodef>& fields, bool
         addKeyed(t, "tmerleg.megj", t.MEGJ);
     if (!t.SZALLIDC.isEmpty())
         addKeyed(t, "tmerleg.szallidc",
-                 FormatText(QStringLiteral("%s (%s)"), {t.SZALLIDC, t.SZALLIDO.isValid() ? t.SZALLIDO.toString(QStringLiteral("yyyy-MM-dd")) : QString()}));
+                 FormatText(QStringLiteral("%s (%s)"),
+                            {t.SZALLIDC,
+                             t.SZALLIDO.isValid() ? t.SZALLIDO.toString(QStringLiteral("yyyy-MM-dd")) : QString()}));
 }
 
 } // namespace merleg

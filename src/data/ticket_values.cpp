@@ -16,9 +16,13 @@
 namespace merleg {
 namespace {
 
-QString floatText(double v) { return QString::number(v, 'g', 15).replace(QLatin1Char(','), QLatin1Char('.')); }
+QString floatText(double v) {
+    return QString::number(v, 'g', 15).replace(QLatin1Char(','), QLatin1Char('.'));
+}
 
-QString printTime(const QDateTime& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")) : QString(); }
+QString printTime(const QDateTime& d) {
+    return d.isValid() ? d.toString(QStringLiteral("yyyy.MM.dd HH:mm:ss")) : QString();
+}
 
 using Getter = std::function<QString(const Tmerlegjegy&)>;
 
@@ -99,7 +103,9 @@ QString TicketValue(const Tmerlegjegy& t, const QString& name, fb::Connection* w
             return GetParam(r, QString());
         if (f == QLatin1String("irany")) {
             const QString u = r.toUpper();
-            return u == QLatin1String("B") ? QStringLiteral("BE") : u == QLatin1String("K") ? QStringLiteral("KI") : QStringLiteral("X");
+            return u == QLatin1String("B")   ? QStringLiteral("BE")
+                   : u == QLatin1String("K") ? QStringLiteral("KI")
+                                             : QStringLiteral("X");
         }
         if (f == QLatin1String("tonna"))
             return floatText(StrToIntDigits(r) / 1000.0);
@@ -167,8 +173,9 @@ void FillTicketFromText(Tmerlegjegy& t, const QString& text, const QString& sepa
                 t.CIKKNEV = v->toString().left(Name);
         } else if (name == QLatin1String("partnerid") || name == QLatin1String("fuvarid")) {
             const int id = StrToIntDigits(value);
-            const auto v = lookup(weighing, QStringLiteral("select partnernev from tpartner where partnerid=:partnerid"),
-                                  QStringLiteral("partnerid"), id, QStringLiteral("partnernev"));
+            const auto v =
+                lookup(weighing, QStringLiteral("select partnernev from tpartner where partnerid=:partnerid"),
+                       QStringLiteral("partnerid"), id, QStringLiteral("partnernev"));
             if (name == QLatin1String("partnerid")) {
                 t.PARTNER = id;
                 if (v)

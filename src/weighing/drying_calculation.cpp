@@ -28,10 +28,14 @@ bool nearest(double x, qint64& out) {
     return true;
 }
 
-bool fits(qint64 v) { return v >= static_cast<qint64>(kIntMin) && v <= static_cast<qint64>(kIntMax); }
+bool fits(qint64 v) {
+    return v >= static_cast<qint64>(kIntMin) && v <= static_cast<qint64>(kIntMax);
+}
 
 // A measurement that is not a number counts as 0.
-double finiteOrZero(double x) { return std::isfinite(x) ? x : 0.0; }
+double finiteOrZero(double x) {
+    return std::isfinite(x) ? x : 0.0;
+}
 
 struct Parts {
     qint64 elorosta = 0;

@@ -30,12 +30,12 @@ struct TicketEntry {
 
 // What the window shows after a calculation.
 struct TicketCalcView {
-    QString levonas;           // text of the deduction field
-    QString weightPerPiece;    // text of the weight-per-piece field
+    QString levonas;        // text of the deduction field
+    QString weightPerPiece; // text of the weight-per-piece field
     bool levonasReadOnly = false;
-    bool netNegative = false;  // the net label turns red
-    std::optional<int> loss;   // "Veszteség": NETTO - TISZTA; empty label when not computed
-    std::optional<int> clean;  // clean weight label
+    bool netNegative = false; // the net label turns red
+    std::optional<int> loss;  // "Veszteség": NETTO - TISZTA; empty label when not computed
+    std::optional<int> clean; // clean weight label
 };
 
 // pieces x weight per piece, to the nearest kg (halves to even), within the integer range.

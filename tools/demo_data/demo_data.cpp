@@ -1,8 +1,8 @@
 // Demo and benchmark data: realistic master data and tickets for a weighing database.
 #include "demo_data.h"
 
-#include "app/ini_file.h"
 #include "app/folders.h"
+#include "app/ini_file.h"
 #include "data/extra_fields.h"
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
@@ -27,7 +27,9 @@ public:
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(engine_); }
     double real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(engine_); }
     bool chance(double p) { return real(0.0, 1.0) < p; }
-    template <typename T> const T& pick(const std::vector<T>& v) { return v.at(static_cast<size_t>(between(0, static_cast<int>(v.size()) - 1))); }
+    template <typename T> const T& pick(const std::vector<T>& v) {
+        return v.at(static_cast<size_t>(between(0, static_cast<int>(v.size()) - 1)));
+    }
 
 private:
     std::mt19937 engine_;
@@ -96,15 +98,22 @@ QString plate(Rng& rng) {
     return QString(letter()) + letter() + letter() + QLatin1Char('-') + QStringLiteral("%1").arg(rng.between(100, 999));
 }
 
-int round20(double kg) { return static_cast<int>(std::lround(kg / 20.0)) * 20; }
+int round20(double kg) {
+    return static_cast<int>(std::lround(kg / 20.0)) * 20;
+}
 
 void addMasterData(fb::Connection& c, Rng& rng, DemoSummary& summary) {
     fb::Transaction tr(c);
     fb::Statement st(c, &tr);
     if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM TORSZAG")) == 0) {
-        for (const auto& [kod, nev] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"HU", "Magyarország"}, {"RO", "Románia"}, {"SK", "Szlovákia"}, {"AT", "Ausztria"},
-                 {"RS", "Szerbia"}, {"UA", "Ukrajna"}, {"HR", "Horvátország"}, {"SI", "Szlovénia"}}) {
+        for (const auto& [kod, nev] : std::initializer_list<std::pair<const char*, const char*>>{{"HU", "Magyarország"},
+                                                                                                 {"RO", "Románia"},
+                                                                                                 {"SK", "Szlovákia"},
+                                                                                                 {"AT", "Ausztria"},
+                                                                                                 {"RS", "Szerbia"},
+                                                                                                 {"UA", "Ukrajna"},
+                                                                                                 {"HR", "Horvátország"},
+                                                                                                 {"SI", "Szlovénia"}}) {
             st.prepare(QStringLiteral("INSERT INTO TORSZAG (KOD, NEV, AKTIV) VALUES (:kod, :nev, 1)"));
             st.bind(QStringLiteral("kod"), QString::fromUtf8(kod));
             st.bind(QStringLiteral("nev"), QString::fromUtf8(nev));
@@ -112,9 +121,12 @@ void addMasterData(fb::Connection& c, Rng& rng, DemoSummary& summary) {
         }
     }
     if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM TGKORSZAG")) == 0) {
-        for (const auto& [kod, nev] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"H", "Magyarország"}, {"RO", "Románia"}, {"SK", "Szlovákia"}, {"A", "Ausztria"},
-                 {"SRB", "Szerbia"}, {"UA", "Ukrajna"}}) {
+        for (const auto& [kod, nev] : std::initializer_list<std::pair<const char*, const char*>>{{"H", "Magyarország"},
+                                                                                                 {"RO", "Románia"},
+                                                                                                 {"SK", "Szlovákia"},
+                                                                                                 {"A", "Ausztria"},
+                                                                                                 {"SRB", "Szerbia"},
+                                                                                                 {"UA", "Ukrajna"}}) {
             st.prepare(QStringLiteral("INSERT INTO TGKORSZAG (KOD, NEV, AKTIV) VALUES (:kod, :nev, 1)"));
             st.bind(QStringLiteral("kod"), QString::fromUtf8(kod));
             st.bind(QStringLiteral("nev"), QString::fromUtf8(nev));
@@ -134,12 +146,16 @@ void addMasterData(fb::Connection& c, Rng& rng, DemoSummary& summary) {
                                 .arg(rng.between(10000000, 29999999))
                                 .arg(person ? 1 : 2)
                                 .arg(rng.between(2, 20), 2, 10, QLatin1Char('0'));
-        const QString street = QStringLiteral("%1 %2.").arg(QString::fromUtf8(rng.pick(Streets()))).arg(rng.between(1, 120));
-        const QString phone = QStringLiteral("+36 %1 %2 %3").arg(rng.between(20, 70)).arg(rng.between(100, 999)).arg(rng.between(1000, 9999));
+        const QString street =
+            QStringLiteral("%1 %2.").arg(QString::fromUtf8(rng.pick(Streets()))).arg(rng.between(1, 120));
+        const QString phone = QStringLiteral("+36 %1 %2 %3")
+                                  .arg(rng.between(20, 70))
+                                  .arg(rng.between(100, 999))
+                                  .arg(rng.between(1000, 9999));
         const QString email = person ? QString() : QStringLiteral("iroda@%1.hu").arg(rng.between(100, 999));
         const int id = insertReturning(st, partnerSql,
-                                       {name, tax, QString::fromUtf8(p.postcode), QString::fromUtf8(p.town), street, phone,
-                                        email, rng.chance(0.95) ? 1 : 0});
+                                       {name, tax, QString::fromUtf8(p.postcode), QString::fromUtf8(p.town), street,
+                                        phone, email, rng.chance(0.95) ? 1 : 0});
         (p.carrier ? carriers : customers).push_back(id);
         ++summary.partners;
     }
@@ -153,31 +169,38 @@ void addMasterData(fb::Connection& c, Rng& rng, DemoSummary& summary) {
         ++summary.articles;
     }
     for (const DemoMoveType& m : MoveTypes()) {
-        insertReturning(st,
-                        QStringLiteral("INSERT INTO TMNEM (ROVIDNEV, HOSSZUNEV, TIPUS, SZARIT, DB, KONTENER, KALO, AKTIV, DEF, "
-                                       "SZALLMINTA) VALUES (:r, :h, :t, :sz, :db, :k, :kalo, 1, :def, :minta) RETURNING MNEMID"),
-                        {QString::fromUtf8(m.shortName), QString::fromUtf8(m.longName), QString::fromUtf8(m.kind),
-                         m.drying ? 1 : 0, m.pieces ? 1 : 0, m.container ? 1 : 0, m.perPiece ? 1 : 0,
-                         QString::fromUtf8(m.def), QString::fromUtf8(m.deliveryPattern)});
+        insertReturning(
+            st,
+            QStringLiteral("INSERT INTO TMNEM (ROVIDNEV, HOSSZUNEV, TIPUS, SZARIT, DB, KONTENER, KALO, AKTIV, DEF, "
+                           "SZALLMINTA) VALUES (:r, :h, :t, :sz, :db, :k, :kalo, 1, :def, :minta) RETURNING MNEMID"),
+            {QString::fromUtf8(m.shortName), QString::fromUtf8(m.longName), QString::fromUtf8(m.kind), m.drying ? 1 : 0,
+             m.pieces ? 1 : 0, m.container ? 1 : 0, m.perPiece ? 1 : 0, QString::fromUtf8(m.def),
+             QString::fromUtf8(m.deliveryPattern)});
         ++summary.movementTypes;
     }
     for (int i = 0; i < 140; ++i) {
         // Tractor-trailers, rigid trucks, tractors with trailers and vans, in that order of frequency.
         const int cls = rng.between(0, 9);
-        const int tare = cls < 5 ? round20(rng.real(13500, 16500)) : cls < 8 ? round20(rng.real(9000, 12000))
-                                                    : cls < 9 ? round20(rng.real(6000, 9000)) : round20(rng.real(2500, 3500));
+        const int tare = cls < 5   ? round20(rng.real(13500, 16500))
+                         : cls < 8 ? round20(rng.real(9000, 12000))
+                         : cls < 9 ? round20(rng.real(6000, 9000))
+                                   : round20(rng.real(2500, 3500));
         const bool own = rng.chance(0.1);
-        insertReturning(st,
-                        QStringLiteral("INSERT INTO TGK (FRSZ, ORSZAG, FUVAR, PARTNER, DTARA, DTARAIDO, JELLEG, AKTIV) "
-                                       "VALUES (:frsz, :orszag, :fuvar, :partner, :dtara, :ido, :jelleg, 1) RETURNING GKID"),
-                        {plate(rng), rng.chance(0.93) ? QStringLiteral("H") : QStringLiteral("RO"), rng.pick(carriers),
-                         rng.pick(customers), tare, QDateTime(QDate(2015, 1, 1).addDays(rng.between(0, 3000)), QTime(7, 30)),
-                         own ? QStringLiteral("S") : QStringLiteral("I")});
+        insertReturning(
+            st,
+            QStringLiteral("INSERT INTO TGK (FRSZ, ORSZAG, FUVAR, PARTNER, DTARA, DTARAIDO, JELLEG, AKTIV) "
+                           "VALUES (:frsz, :orszag, :fuvar, :partner, :dtara, :ido, :jelleg, 1) RETURNING GKID"),
+            {plate(rng), rng.chance(0.93) ? QStringLiteral("H") : QStringLiteral("RO"), rng.pick(carriers),
+             rng.pick(customers), tare, QDateTime(QDate(2015, 1, 1).addDays(rng.between(0, 3000)), QTime(7, 30)),
+             own ? QStringLiteral("S") : QStringLiteral("I")});
         ++summary.vehicles;
     }
     for (const char* field : Fields())
-        insertReturning(st, QStringLiteral("INSERT INTO TKOD (TABLA, NEV, MEGJ, AKTIV) VALUES ('tabla', :nev, :megj, 1) RETURNING KODID"),
-                        {QString::fromUtf8(field), QStringLiteral("%1 ha").arg(rng.between(12, 140))});
+        insertReturning(
+            st,
+            QStringLiteral(
+                "INSERT INTO TKOD (TABLA, NEV, MEGJ, AKTIV) VALUES ('tabla', :nev, :megj, 1) RETURNING KODID"),
+            {QString::fromUtf8(field), QStringLiteral("%1 ha").arg(rng.between(12, 140))});
     st.close();
     tr.commit();
     if (scalar(c, QStringLiteral("SELECT COUNT(*) FROM TS WHERE KOD='defcount'")) == 0) {
@@ -209,7 +232,8 @@ MasterData loadMasterData(fb::Connection& c) {
         }
         m.articles.push_back(a);
     }
-    st.execute(QStringLiteral("SELECT MNEMID, ROVIDNEV, TIPUS, SZARIT, DB, KONTENER, KALO, DEF, SZALLMINTA FROM TMNEM ORDER BY MNEMID"));
+    st.execute(QStringLiteral(
+        "SELECT MNEMID, ROVIDNEV, TIPUS, SZARIT, DB, KONTENER, KALO, DEF, SZALLMINTA FROM TMNEM ORDER BY MNEMID"));
     while (st.next()) {
         MoveType t;
         t.id = static_cast<int>(st.integer(0));
@@ -296,9 +320,10 @@ public:
         else if (t.levok == 2)
             t.levonas = PieceDeduction(t.db, 1.5);
 
-        const double capacity = v.tare >= 13000 ? rng_.real(20000, 26000) : v.tare >= 9000 ? rng_.real(10000, 16000)
-                                : v.tare >= 6000                        ? rng_.real(8000, 14000)
-                                                                        : rng_.real(1000, 2500);
+        const double capacity = v.tare >= 13000  ? rng_.real(20000, 26000)
+                                : v.tare >= 9000 ? rng_.real(10000, 16000)
+                                : v.tare >= 6000 ? rng_.real(8000, 14000)
+                                                 : rng_.real(1000, 2500);
         const int tare = v.tare + round20(rng_.real(-300, 300));
         const int gross = tare + round20(capacity);
         const bool inbound = type.kind != QLatin1String("K");
@@ -379,7 +404,9 @@ private:
             return m_.articles.front();
         // At harvest the intake follows the crops of the month.
         static const QHash<int, QStringList> season = {
-            {7, {QStringLiteral("Búza (étkezési)"), QStringLiteral("Takarmánybúza"), QStringLiteral("Őszi árpa"), QStringLiteral("Repce")}},
+            {7,
+             {QStringLiteral("Búza (étkezési)"), QStringLiteral("Takarmánybúza"), QStringLiteral("Őszi árpa"),
+              QStringLiteral("Repce")}},
             {8, {QStringLiteral("Búza (étkezési)"), QStringLiteral("Napraforgó"), QStringLiteral("Tavaszi árpa")}},
             {9, {QStringLiteral("Napraforgó"), QStringLiteral("Kukorica"), QStringLiteral("Szója")}},
             {10, {QStringLiteral("Kukorica"), QStringLiteral("Szója"), QStringLiteral("Cirok")}},
@@ -483,7 +510,8 @@ DemoSummary FillDemoData(fb::Connection& weighing, const DemoOptions& options) {
     }
     const MasterData master = loadMasterData(weighing);
     if (master.vehicles.empty() || master.articles.empty() || master.moveTypes.empty())
-        throw fb::Error(QStringLiteral("The database has partners but no vehicles, articles or movement types to use."));
+        throw fb::Error(
+            QStringLiteral("The database has partners but no vehicles, articles or movement types to use."));
     if (options.tickets <= 0)
         return summary;
 
@@ -515,7 +543,8 @@ DemoSummary FillDemoData(fb::Connection& weighing, const DemoOptions& options) {
     for (QDate d = start; d <= end; d = d.addDays(1)) {
         const qint64 before = static_cast<qint64>(std::floor(options.tickets * cumulative / total));
         cumulative += dayWeight(d);
-        const qint64 after = d == end ? options.tickets : static_cast<qint64>(std::floor(options.tickets * cumulative / total));
+        const qint64 after =
+            d == end ? options.tickets : static_cast<qint64>(std::floor(options.tickets * cumulative / total));
         const int count = static_cast<int>(after - before);
         if (count <= 0)
             continue;
@@ -530,7 +559,8 @@ DemoSummary FillDemoData(fb::Connection& weighing, const DemoOptions& options) {
         const qint64 tailOpen = std::clamp<qint64>(options.tickets / 200, 3, 40);
         qint64 index = made;
         for (int s : seconds) {
-            const bool open = index++ >= options.tickets - tailOpen || (age <= 1 ? rng.chance(0.5) : rng.chance(0.0025));
+            const bool open =
+                index++ >= options.tickets - tailOpen || (age <= 1 ? rng.chance(0.5) : rng.chance(0.0025));
             day.push_back(maker.make(QDateTime(d, QTime(0, 0).addSecs(s)), open));
         }
         // Serials follow the order of closing; a few closed tickets were voided later.
@@ -538,7 +568,8 @@ DemoSummary FillDemoData(fb::Connection& weighing, const DemoOptions& options) {
         for (Ticket& t : day)
             if (t.flag == QLatin1String("C"))
                 closed.push_back(&t);
-        std::stable_sort(closed.begin(), closed.end(), [](const Ticket* a, const Ticket* b) { return a->printido < b->printido; });
+        std::stable_sort(closed.begin(), closed.end(),
+                         [](const Ticket* a, const Ticket* b) { return a->printido < b->printido; });
         for (Ticket* t : closed) {
             t->mev = t->printido.date().year();
             t->msrsz = ++serials[t->mev];
@@ -567,7 +598,10 @@ DemoSummary FillDemoData(fb::Connection& weighing, const DemoOptions& options) {
     }
     st.close();
     tr.commit();
-    say(QStringLiteral("tickets: %1 open, %2 closed, %3 voided").arg(summary.open).arg(summary.closed).arg(summary.voided));
+    say(QStringLiteral("tickets: %1 open, %2 closed, %3 voided")
+            .arg(summary.open)
+            .arg(summary.closed)
+            .arg(summary.voided));
     return summary;
 }
 
@@ -582,7 +616,8 @@ QString WeighingDatabaseOf(const QString& target) {
     const IniFile settings = IniFile::load(ini);
     const QString dataFolder =
         WithoutTrailingSeparator(settings.value(QStringLiteral("prg"), QStringLiteral("datdir"), site.absolutePath()));
-    return settings.value(QStringLiteral("prg"), QStringLiteral("merlegalias"), QDir(dataFolder).filePath(QStringLiteral("merleg.fdb")));
+    return settings.value(QStringLiteral("prg"), QStringLiteral("merlegalias"),
+                          QDir(dataFolder).filePath(QStringLiteral("merleg.fdb")));
 }
 
 } // namespace merleg::demo

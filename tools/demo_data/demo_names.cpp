@@ -71,9 +71,24 @@ const std::vector<DemoPartner>& Partners() {
 
 const std::vector<const char*>& Streets() {
     static const std::vector<const char*> list = {
-        "Fő utca", "Kossuth Lajos utca", "Petőfi Sándor utca", "Rákóczi út", "Ady Endre utca", "Béke utca",
-        "Dózsa György út", "Széchenyi István tér", "Arany János utca", "Szabadság tér", "Bem József utca",
-        "Jókai Mór utca", "Malom utca", "Ipari park", "Külterület", "Vasút utca", "Tanya", "Gábor Áron utca",
+        "Fő utca",
+        "Kossuth Lajos utca",
+        "Petőfi Sándor utca",
+        "Rákóczi út",
+        "Ady Endre utca",
+        "Béke utca",
+        "Dózsa György út",
+        "Széchenyi István tér",
+        "Arany János utca",
+        "Szabadság tér",
+        "Bem József utca",
+        "Jókai Mór utca",
+        "Malom utca",
+        "Ipari park",
+        "Külterület",
+        "Vasút utca",
+        "Tanya",
+        "Gábor Áron utca",
     };
     return list;
 }
@@ -115,8 +130,16 @@ const std::vector<DemoMoveType>& MoveTypes() {
 
 const std::vector<const char*>& Remarks() {
     static const std::vector<const char*> list = {
-        "Nedves tétel", "Minta laborba küldve", "Ponyva sérült", "Sürgős rakodás", "Utólagos minőségvizsgálat",
-        "Részszállítás", "Keverék tétel, külön tárolni", "Szerződés: 2/B", "Reklamáció alatt", "Éjszakai szárítás",
+        "Nedves tétel",
+        "Minta laborba küldve",
+        "Ponyva sérült",
+        "Sürgős rakodás",
+        "Utólagos minőségvizsgálat",
+        "Részszállítás",
+        "Keverék tétel, külön tárolni",
+        "Szerződés: 2/B",
+        "Reklamáció alatt",
+        "Éjszakai szárítás",
     };
     return list;
 }

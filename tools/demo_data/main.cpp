@@ -1,7 +1,8 @@
 // merleg-demo-data: fills a weighing database with realistic master data and tickets.
 //   merleg-demo-data [--tickets N] [--years Y] [--end YYYY-MM-DD] [--seed S] [--algorithm 0-3] TARGET
-// TARGET is a site folder (made with the program's INIT when it has no vkp.ini yet) or a weighing
-// database file (created from the program's setup script when missing).
+// TARGET is a site folder (--site DIR, or a folder; made with the program's INIT when it has no vkp.ini yet)
+// or a weighing database file (--database FILE, or a *.fdb path; created from the program's setup script
+// when missing).
 #include "app/site_init.h"
 #include "app/startup_reporter.h"
 #include "config/upgrades.h"
@@ -19,13 +20,16 @@ using namespace merleg;
 namespace {
 
 int usage(const char* message) {
-    std::fprintf(stderr, "%s\nusage: merleg-demo-data [--tickets N] [--years Y] [--end YYYY-MM-DD] [--seed S] "
-                         "[--algorithm 0-3] SITE-FOLDER|DATABASE.fdb\n",
+    std::fprintf(stderr,
+                 "%s\nusage: merleg-demo-data [--tickets N] [--years Y] [--end YYYY-MM-DD] [--seed S] "
+                 "[--algorithm 0-3] --site DIR | --database FILE.fdb | DIR | FILE.fdb\n",
                  message);
     return 2;
 }
 
-void say(const QString& text) { std::printf("%s\n", text.toLocal8Bit().constData()), std::fflush(stdout); }
+void say(const QString& text) {
+    std::printf("%s\n", text.toLocal8Bit().constData()), std::fflush(stdout);
+}
 
 } // namespace
 
@@ -33,6 +37,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     demo::DemoOptions options;
     QString target;
+    bool database = false;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
@@ -46,13 +51,19 @@ int main(int argc, char* argv[]) {
             options.seed = next().toUInt(&ok);
         else if (a == QLatin1String("--algorithm"))
             options.algorithm = next().toInt(&ok);
-        else if (a == QLatin1String("--end")) {
+        else if (a == QLatin1String("--site") || a == QLatin1String("--database")) {
+            database = a == QLatin1String("--database");
+            target = next();
+            ok = !target.isEmpty();
+        } else if (a == QLatin1String("--end")) {
             options.endDate = QDate::fromString(next(), QStringLiteral("yyyy-MM-dd"));
             ok = options.endDate.isValid();
         } else if (a.startsWith(QLatin1String("--")))
             return usage("unknown option");
-        else
+        else {
             target = a;
+            database = a.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive) || QFileInfo(a).isFile();
+        }
         if (!ok)
             return usage("bad option value");
     }
@@ -64,13 +75,12 @@ int main(int argc, char* argv[]) {
 
     try {
         const QString programFolder = QCoreApplication::applicationDirPath();
-        const bool database = target.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive) || QFileInfo(target).isFile();
         if (!database && !QFileInfo::exists(QDir(target).filePath(QStringLiteral("vkp.ini")))) {
             ConsoleReporter reporter;
             if (!InitSite(target, programFolder, reporter))
                 return 1;
         }
-        const QString path = demo::WeighingDatabaseOf(target);
+        const QString path = database ? target : demo::WeighingDatabaseOf(target);
         fb::Connection connection;
         if (database && !QFileInfo::exists(path)) {
             connection.create(path);

@@ -22,13 +22,16 @@ struct NumberingCase {
     std::vector<Step> steps;
 };
 
-void PrintTo(const NumberingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NumberingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Numbering : public test::WeighingDatabaseTest, public ::testing::WithParamInterface<NumberingCase> {};
 
 TEST_P(Numbering, FollowsTheYearAcrossPrefixes) {
     for (const Step& step : GetParam().steps) {
-        const int id = saveOpen(QStringLiteral("ABC-123"), 1000, QStringLiteral("B"), 0, 0, QString::fromUtf8(step.prefix));
+        const int id =
+            saveOpen(QStringLiteral("ABC-123"), 1000, QStringLiteral("B"), 0, 0, QString::fromUtf8(step.prefix));
         ManualClock clock(QDateTime(QDate(step.year, 6, 1), QTime(12, 0)));
         const TicketNumber n = CloseTicket(db, id, clock);
         EXPECT_TRUE(n.closedNow);
@@ -48,15 +51,16 @@ TEST_P(Numbering, FollowsTheYearAcrossPrefixes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Years, Numbering,
-    ::testing::Values(NumberingCase{"FirstOfTheYearIsOne", {{2024, "", false, 1}}},
-                      NumberingCase{"ThirdAfterTwoOthersWhateverTheirPrefixes",
-                                    {{2024, "A", false, 1}, {2024, "", false, 2}, {2024, "K2", false, 3}}},
-                      NumberingCase{"NewYearRestarts",
-                                    {{2024, "", false, 1}, {2024, "", false, 2}, {2025, "", false, 1}, {2025, "A", false, 2}}},
-                      NumberingCase{"VoidedTicketsKeepTheirSerialTaken",
-                                    {{2024, "", true, 1}, {2024, "", false, 2}, {2024, "", true, 3}, {2024, "", false, 4}}},
-                      NumberingCase{"AnOlderYearContinuesItsOwnSerials",
-                                    {{2025, "", false, 1}, {2024, "", false, 1}, {2025, "", false, 2}}}),
+    ::testing::Values(
+        NumberingCase{"FirstOfTheYearIsOne", {{2024, "", false, 1}}},
+        NumberingCase{"ThirdAfterTwoOthersWhateverTheirPrefixes",
+                      {{2024, "A", false, 1}, {2024, "", false, 2}, {2024, "K2", false, 3}}},
+        NumberingCase{"NewYearRestarts",
+                      {{2024, "", false, 1}, {2024, "", false, 2}, {2025, "", false, 1}, {2025, "A", false, 2}}},
+        NumberingCase{"VoidedTicketsKeepTheirSerialTaken",
+                      {{2024, "", true, 1}, {2024, "", false, 2}, {2024, "", true, 3}, {2024, "", false, 4}}},
+        NumberingCase{"AnOlderYearContinuesItsOwnSerials",
+                      {{2025, "", false, 1}, {2024, "", false, 1}, {2025, "", false, 2}}}),
     [](const ::testing::TestParamInfo<NumberingCase>& info) { return std::string(info.param.name); });
 
 class Closing : public test::WeighingDatabaseTest {};

@@ -93,9 +93,10 @@ TEST_F(TicketStore, MissingReferencesAreStoredAsNullAndMoistureOnlyWithAnAlgorit
     t.VIZ = 18;
     t.SZEMET = 2;
     SaveTicket(*mkSQL, t);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TMERLEG WHERE CIKK IS NULL AND MNEM IS NULL AND MNEMTIPUS IS NULL "
-                                    "AND PARTNER IS NULL AND FUVAR IS NULL AND VIZ=0 AND SZEMET=0 AND BTTOIDO IS NULL")),
-              1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM TMERLEG WHERE CIKK IS NULL AND MNEM IS NULL AND MNEMTIPUS IS NULL "
+                              "AND PARTNER IS NULL AND FUVAR IS NULL AND VIZ=0 AND SZEMET=0 AND BTTOIDO IS NULL")),
+        1);
     Tmerlegjegy back;
     ASSERT_TRUE(LoadTicket(*mkSQL, back, t.MERLEGID));
     EXPECT_EQ(back.CIKK, 0);
@@ -138,7 +139,8 @@ TEST_F(TicketStore, LoadingAMissingTicketLeavesTheRecord) {
 }
 
 TEST_F(TicketStore, SavingMarksTheLinkedDeclaration) {
-    const int declaration = insertReturning(QStringLiteral("INSERT INTO TEKAER (EKAER, STAT) VALUES ('E123', 'B') RETURNING EKAERID"));
+    const int declaration =
+        insertReturning(QStringLiteral("INSERT INTO TEKAER (EKAER, STAT) VALUES ('E123', 'B') RETURNING EKAERID"));
     Tmerlegjegy t;
     ClearTicket(t, QString());
     t.EKAERID = declaration;
@@ -181,8 +183,10 @@ TEST_F(TicketStore, TemplateTextBringsNamesFromTheDatabase) {
     const int corn = article(QStringLiteral("Kukorica"));
     const int type = moveType(QStringLiteral("ERTEK"), QStringLiteral("K"));
     Tmerlegjegy t;
-    FillTicketFromText(t, QStringLiteral("mnem=%1\tcikk=%2\tpartnerid=%3\tfuvarid=%3\tfrsz=ABC-123\t").arg(type).arg(corn).arg(customer),
-                       QStringLiteral("\t"), &db);
+    FillTicketFromText(
+        t,
+        QStringLiteral("mnem=%1\tcikk=%2\tpartnerid=%3\tfuvarid=%3\tfrsz=ABC-123\t").arg(type).arg(corn).arg(customer),
+        QStringLiteral("\t"), &db);
     EXPECT_EQ(t.MNEMNEV, QStringLiteral("ERTEK"));
     EXPECT_EQ(t.MNEMTIPUS, QStringLiteral("K"));
     EXPECT_EQ(t.CIKKNEV, QStringLiteral("Kukorica"));
@@ -195,7 +199,8 @@ TEST_F(TicketStore, TemplateTextBringsNamesFromTheDatabase) {
 }
 
 TEST_F(TicketStore, PickListCodesOfExtraFields) {
-    const int code = insertReturning(QStringLiteral("INSERT INTO TKOD (TABLA, NEV, MEGJ) VALUES ('tabla', 'Alsó-rét', '42 ha') RETURNING KODID"));
+    const int code = insertReturning(
+        QStringLiteral("INSERT INTO TKOD (TABLA, NEV, MEGJ) VALUES ('tabla', 'Alsó-rét', '42 ha') RETURNING KODID"));
     Tmerlegjegy t;
     t.DEF = QStringLiteral("tabla=Alsó-rét|minoseg=I.");
     EXPECT_EQ(TicketValue(t, QStringLiteral("getfreemegj@tabla"), &db), QStringLiteral("42 ha"));

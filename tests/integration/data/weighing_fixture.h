@@ -49,7 +49,8 @@ protected:
         return id;
     }
     int partner(const QString& name) {
-        return insertReturning(QStringLiteral("INSERT INTO TPARTNER (PARTNERNEV) VALUES ('%1') RETURNING PARTNERID").arg(name));
+        return insertReturning(
+            QStringLiteral("INSERT INTO TPARTNER (PARTNERNEV) VALUES ('%1') RETURNING PARTNERID").arg(name));
     }
     int article(const QString& name, const QString& unit = {}, double viz = 14, double factor = 0) {
         return insertReturning(QStringLiteral("INSERT INTO TCIKK (CIKKNEV, MEGYS, VIZ, VIZFAKTOR, TARVESZT) VALUES "

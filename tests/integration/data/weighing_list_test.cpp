@@ -35,7 +35,8 @@ protected:
             params << QLatin1Char(':') + it.key();
         }
         fb::Statement st(db);
-        st.prepare(QStringLiteral("INSERT INTO TMERLEG (%1) VALUES (%2) RETURNING MERLEGID").arg(names.join(','), params.join(',')));
+        st.prepare(QStringLiteral("INSERT INTO TMERLEG (%1) VALUES (%2) RETURNING MERLEGID")
+                       .arg(names.join(','), params.join(',')));
         for (auto it = values.begin(); it != values.end(); ++it)
             st.bind(it.key(), it.value());
         st.execute();
@@ -47,9 +48,17 @@ protected:
     }
     int closed(int serial, const QString& kind, int mnem, int cikk, int netto, int tiszta, int db = 0,
                const QString& def = {}, const QDateTime& when = QDateTime(QDate(2024, 3, 5), QTime(8, 7, 9))) {
-        QVariantMap v{{"PRE", QString()},    {"MEV", 2024},        {"MSRSZ", serial},   {"FLAG", QStringLiteral("C")},
-                      {"FRSZ", QStringLiteral("ABC-%1").arg(serial)}, {"NETTO", netto}, {"TISZTA", tiszta},
-                      {"BTTO", netto + 15000}, {"TARA", 15000},   {"DB", db},         {"CRIDO", when},
+        QVariantMap v{{"PRE", QString()},
+                      {"MEV", 2024},
+                      {"MSRSZ", serial},
+                      {"FLAG", QStringLiteral("C")},
+                      {"FRSZ", QStringLiteral("ABC-%1").arg(serial)},
+                      {"NETTO", netto},
+                      {"TISZTA", tiszta},
+                      {"BTTO", netto + 15000},
+                      {"TARA", 15000},
+                      {"DB", db},
+                      {"CRIDO", when},
                       {"PRINTIDO", when.addSecs(3600)}};
         if (!kind.isNull())
             v.insert(QStringLiteral("MNEMTIPUS"), kind);
@@ -79,9 +88,12 @@ TEST_F(WeighingList, CalculatedColumnsOfEachRow) {
     std::vector<Tmezodef> fields{ParseExtraFieldDef(QStringLiteral("tabla|Tábla|L|40||K"))};
     const QString longValue = QStringLiteral("Harminc karakter hosszú érték!");
     ASSERT_EQ(longValue.size(), 30);
-    const int in = closed(15, QStringLiteral("B"), inbound, bags, 24560, 23000, 1500, QStringLiteral("tabla=") + longValue);
+    const int in =
+        closed(15, QStringLiteral("B"), inbound, bags, 24560, 23000, 1500, QStringLiteral("tabla=") + longValue);
     const int out = closed(16, QStringLiteral("K"), outbound, wheat, 1000, 990);
-    const int open = addTicket({{"PRE", QStringLiteral("A")}, {"FLAG", QString()}, {"NETTO", 0},
+    const int open = addTicket({{"PRE", QStringLiteral("A")},
+                                {"FLAG", QString()},
+                                {"NETTO", 0},
                                 {"CRIDO", QDateTime(QDate(2024, 3, 6), QTime(7, 0))}});
     auto model = openList(QString(), fields, QStringLiteral("S-%d|B"));
     ASSERT_EQ(model->rowCount(), 3);
@@ -122,10 +134,12 @@ TEST_F(WeighingList, CellsShowTheListFormats) {
     EXPECT_EQ(cell("SZEMET"), QString());
     EXPECT_EQ(cell("CRIDO"), QStringLiteral("24-03-05 8:07"));
     EXPECT_EQ(cell("mjegyid"), QStringLiteral("24/0007"));
-    EXPECT_EQ(model->data(model->index(0, model->columnOf(QStringLiteral("NETTO"))), Qt::TextAlignmentRole).value<Qt::Alignment>() &
+    EXPECT_EQ(model->data(model->index(0, model->columnOf(QStringLiteral("NETTO"))), Qt::TextAlignmentRole)
+                      .value<Qt::Alignment>() &
                   Qt::AlignRight,
               Qt::AlignRight);
-    EXPECT_EQ(model->headerData(model->columnOf(QStringLiteral("FRSZ")), Qt::Horizontal).toString(), QStringLiteral("Gépjármű"));
+    EXPECT_EQ(model->headerData(model->columnOf(QStringLiteral("FRSZ")), Qt::Horizontal).toString(),
+              QStringLiteral("Gépjármű"));
     EXPECT_EQ(model->data(model->index(0, model->columnOf(QStringLiteral("NETTO"))), Qt::EditRole).toInt(), 24560);
 }
 
@@ -138,7 +152,9 @@ struct TotalsCase {
     const char* unit; // "*" for the mixed marker
 };
 
-void PrintTo(const TotalsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TotalsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ListTotalsCases : public WeighingList, public ::testing::WithParamInterface<TotalsCase> {};
 
@@ -146,7 +162,10 @@ TEST_P(ListTotalsCases, WalkTheRows) {
     int serial = 0;
     for (const auto& [kind, net, clean, quantity, unit] : GetParam().rows) {
         const QString u = QString::fromUtf8(unit);
-        const int cikk = u == QLatin1String("t") ? wheat : u == QLatin1String("T") ? corn : u == QLatin1String("m3") ? sand : lime;
+        const int cikk = u == QLatin1String("t")    ? wheat
+                         : u == QLatin1String("T")  ? corn
+                         : u == QLatin1String("m3") ? sand
+                                                    : lime;
         closed(++serial, kind ? QString::fromUtf8(kind) : QString(), 0, cikk, net, clean, quantity);
     }
     auto model = openList(QStringLiteral("(FLAG='C')"));
@@ -154,7 +173,8 @@ TEST_P(ListTotalsCases, WalkTheRows) {
     EXPECT_EQ(t.net, GetParam().net);
     EXPECT_EQ(t.clean, GetParam().clean);
     EXPECT_EQ(t.quantity, GetParam().quantity);
-    EXPECT_EQ(t.unit, QString::fromUtf8(GetParam().unit) == QLatin1String("*") ? MixedUnitsMarker() : QString::fromUtf8(GetParam().unit));
+    EXPECT_EQ(t.unit, QString::fromUtf8(GetParam().unit) == QLatin1String("*") ? MixedUnitsMarker()
+                                                                               : QString::fromUtf8(GetParam().unit));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,10 +182,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TotalsCase{"Empty", {}, 0, 0, 0, ""},
         TotalsCase{"OutboundSubtracts", {{"B", 5000, 4800, 0, ""}, {"K", 1000, 1000, 0, ""}}, 4000, 3800, 0, ""},
-        TotalsCase{"EmptyAndForeignKindsAdd", {{"", 100, 90, 0, ""}, {nullptr, 10, 9, 0, ""}, {"X", 1, 1, 0, ""}}, 111, 100, 0, ""},
+        TotalsCase{"EmptyAndForeignKindsAdd",
+                   {{"", 100, 90, 0, ""}, {nullptr, 10, 9, 0, ""}, {"X", 1, 1, 0, ""}},
+                   111,
+                   100,
+                   0,
+                   ""},
         TotalsCase{"LowerCaseKIsNotOutbound", {{"k", 100, 100, 0, ""}}, 100, 100, 0, ""},
-        TotalsCase{"UnitsDifferingOnlyInCaseAreOne", {{"B", 1, 1, 2, "t"}, {"B", 1, 1, 3, "T"}, {"K", 1, 1, 1, ""}}, 1, 1, 4, "t"},
-        TotalsCase{"DifferentUnitsAreMixed", {{"B", 1, 1, 2, "t"}, {"B", 1, 1, 3, "m3"}, {"B", 1, 1, 3, "t"}}, 3, 3, 8, "*"}),
+        TotalsCase{"UnitsDifferingOnlyInCaseAreOne",
+                   {{"B", 1, 1, 2, "t"}, {"B", 1, 1, 3, "T"}, {"K", 1, 1, 1, ""}},
+                   1,
+                   1,
+                   4,
+                   "t"},
+        TotalsCase{
+            "DifferentUnitsAreMixed", {{"B", 1, 1, 2, "t"}, {"B", 1, 1, 3, "m3"}, {"B", 1, 1, 3, "t"}}, 3, 3, 8, "*"}),
     [](const ::testing::TestParamInfo<TotalsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WeighingList, RowsComeAsTheViewAsksForThem) {
@@ -207,7 +238,8 @@ TEST_F(WeighingList, SeasonTotalsCountInboundPlusOutboundMinusAndNothingElse) {
     closed(5, QStringLiteral("B"), inbound, corn, 2000, 1900, 0, {}, QDateTime(QDate(2024, 4, 1), QTime(0, 0)));
     DataQueries queries(db);
     queries.Build(*mkSQL, params, messages);
-    queries.totalsQuery.where = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-01-01 00:00')AND(PRINTIDO<'2024-04-01 00:00')");
+    queries.totalsQuery.where =
+        QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-01-01 00:00')AND(PRINTIDO<'2024-04-01 00:00')");
     queries.RunSeasonTotals();
     EXPECT_EQ(queries.SeasonNet, 4000);
     EXPECT_EQ(queries.SeasonClean, 3810);
@@ -234,9 +266,10 @@ TEST_F(WeighingList, SeasonTotalsWithoutJoinsEqualTheFullStatement) {
     EXPECT_TRUE(names.all.contains(QStringLiteral("NETTO")));
     EXPECT_FALSE(names.unambiguous.contains(QStringLiteral("MEGJ")));
     EXPECT_TRUE(names.unambiguous.contains(QStringLiteral("PRINTIDO")));
-    for (const QString& where : {QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-01-10 00:00')AND(PRINTIDO<'2024-02-15 00:00')"),
-                                 QStringLiteral("(FLAG='C') AND (MNEMTIPUS<>'X') AND (UPPER(FRSZ) LIKE UPPER('ABC-1%'))"),
-                                 QStringLiteral("(FLAG='C') AND (CIKK='%1')").arg(wheat)}) {
+    for (const QString& where :
+         {QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-01-10 00:00')AND(PRINTIDO<'2024-02-15 00:00')"),
+          QStringLiteral("(FLAG='C') AND (MNEMTIPUS<>'X') AND (UPPER(FRSZ) LIKE UPPER('ABC-1%'))"),
+          QStringLiteral("(FLAG='C') AND (CIKK='%1')").arg(wheat)}) {
         const QueryDef def{TotalsBaseSql(), where, QString(), true};
         ASSERT_NE(SeasonTotalsSql(def, names), BuildQuery(def));
         fb::Statement fast(db);
@@ -268,8 +301,10 @@ TEST_F(WeighingList, RequeryFillsAllTotalsAndBuildKeepsTheExtraFields) {
     ASSERT_EQ(queries.extraFields().size(), 3u);
     EXPECT_EQ(queries.extraFields()[1].name, QString());
     EXPECT_EQ(queries.mintaszam(), QStringLiteral("M%d|BK"));
-    queries.listQuery.where = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-01-01 00:00')AND(PRINTIDO<='2024-12-31 23:59')");
-    queries.totalsQuery.where = QStringLiteral("(FLAG='C')AND(PRINTIDO>='2023-01-01 00:00')AND(PRINTIDO<'2024-01-01 00:00')");
+    queries.listQuery.where =
+        QStringLiteral("(FLAG='C')AND(PRINTIDO>='2024-01-01 00:00')AND(PRINTIDO<='2024-12-31 23:59')");
+    queries.totalsQuery.where =
+        QStringLiteral("(FLAG='C')AND(PRINTIDO>='2023-01-01 00:00')AND(PRINTIDO<'2024-01-01 00:00')");
     queries.Requery(true);
     EXPECT_EQ(queries.SeasonNet, 5000);
     EXPECT_EQ(queries.SeasonClean, 4800);
@@ -281,12 +316,14 @@ TEST_F(WeighingList, RequeryFillsAllTotalsAndBuildKeepsTheExtraFields) {
     EXPECT_GE(list.columnOf(QStringLiteral("tabla")), 0);
     EXPECT_GE(list.columnOf(QStringLiteral("minoseg")), 0);
     EXPECT_TRUE(list.columns()[static_cast<size_t>(list.columnOf(QStringLiteral("mintaszam")))].visible);
-    EXPECT_EQ(list.value(0, QStringLiteral("mintaszam")).toString(), QStringLiteral("M%1").arg(list.value(0, QStringLiteral("MERLEGID")).toInt()));
+    EXPECT_EQ(list.value(0, QStringLiteral("mintaszam")).toString(),
+              QStringLiteral("M%1").arg(list.value(0, QStringLiteral("MERLEGID")).toInt()));
     queries.listQuery.where = QStringLiteral("(FLAG='C')");
     queries.Requery(false);
     EXPECT_EQ(queries.SeasonNet, 5000); // not computed again without the header
     EXPECT_EQ(queries.TotalNet, 4000);
-    EXPECT_EQ(list.value(list.rowOfTicket(list.value(0, QStringLiteral("MERLEGID")).toInt()), QStringLiteral("minoseg")).toString(),
+    EXPECT_EQ(list.value(list.rowOfTicket(list.value(0, QStringLiteral("MERLEGID")).toInt()), QStringLiteral("minoseg"))
+                  .toString(),
               QStringLiteral("II."));
 }
 
@@ -302,7 +339,9 @@ TEST_F(WeighingList, MissingDefinitionCountMeansNoExtraFields) {
 TEST_F(WeighingList, RoadFreightStatementOffersOnlyWaitingDeclarations) {
     const int seller = partner(QStringLiteral("Eladó Kft."));
     exec(QStringLiteral("INSERT INTO TTELEP (TELEPNEV) VALUES ('Hajdúszoboszló telep')"));
-    exec(QStringLiteral("INSERT INTO TEKAER (EKAER, STAT, ELADO, FELRAKO, CIKK) VALUES ('E1', 'B', %1, 1, %2)").arg(seller).arg(wheat));
+    exec(QStringLiteral("INSERT INTO TEKAER (EKAER, STAT, ELADO, FELRAKO, CIKK) VALUES ('E1', 'B', %1, 1, %2)")
+             .arg(seller)
+             .arg(wheat));
     exec(QStringLiteral("INSERT INTO TEKAER (EKAER, STAT, MERLEG) VALUES ('E2', 'V', 0)"));
     exec(QStringLiteral("INSERT INTO TEKAER (EKAER, STAT, MERLEG) VALUES ('E3', 'B', 17)"));
     exec(QStringLiteral("INSERT INTO TEKAER (EKAER, STAT) VALUES ('E4', 'T')"));
@@ -326,7 +365,8 @@ TEST_F(WeighingList, RoadFreightStatementOffersOnlyWaitingDeclarations) {
 TEST_F(WeighingList, OptionsStatementReadsTheDescriptionsOfTheLanguage) {
     fb::Connection system;
     system.open(site.systemDatabase());
-    system.executeImmediate(QStringLiteral("UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('prg.meret', 'Form scaling')"));
+    system.executeImmediate(
+        QStringLiteral("UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('prg.meret', 'Form scaling')"));
     DataQueries queries(db);
     queries.optionsQuery.where = LikeFilter(QStringLiteral("P.KOD"), QStringLiteral("PRG.MERET"));
     fb::Statement st(system);

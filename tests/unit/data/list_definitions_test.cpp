@@ -37,12 +37,13 @@ TEST_P(ExtraFieldDefs, AreReadFromTheirStoredText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ExtraFieldDefs,
-    ::testing::Values(DefCase{"tabla|Tábla|L|30||K", "tabla", "Tábla", Tmezodef::CodeList, 30, "", "K"},
-                      DefCase{"minoseg|Minőség|v|10|I.,II.,III.|", "minoseg", "Minőség", Tmezodef::ValueList, 10, "I.,II.,III.", ""},
-                      DefCase{"MegJegyzesHosszu|Hosszú|T|x40|ignored|KX", "megjegyzes", "Hosszú", Tmezodef::FreeText, 40, "", "KX"},
-                      DefCase{"lista|Lista|list|5|a,b|", "lista", "Lista", Tmezodef::CodeList, 5, "", ""},
-                      DefCase{"rovid|Rövid", "rovid", "Rövid", Tmezodef::FreeText, 0, "", ""},
-                      DefCase{"", "", "", Tmezodef::FreeText, 0, "", ""}));
+    ::testing::Values(
+        DefCase{"tabla|Tábla|L|30||K", "tabla", "Tábla", Tmezodef::CodeList, 30, "", "K"},
+        DefCase{"minoseg|Minőség|v|10|I.,II.,III.|", "minoseg", "Minőség", Tmezodef::ValueList, 10, "I.,II.,III.", ""},
+        DefCase{"MegJegyzesHosszu|Hosszú|T|x40|ignored|KX", "megjegyzes", "Hosszú", Tmezodef::FreeText, 40, "", "KX"},
+        DefCase{"lista|Lista|list|5|a,b|", "lista", "Lista", Tmezodef::CodeList, 5, "", ""},
+        DefCase{"rovid|Rövid", "rovid", "Rövid", Tmezodef::FreeText, 0, "", ""},
+        DefCase{"", "", "", Tmezodef::FreeText, 0, "", ""}));
 
 TEST(ExtraFields, KeysHaveAtLeastTwoDigits) {
     EXPECT_EQ(ExtraFieldKey(0), QStringLiteral("def00"));
@@ -123,8 +124,9 @@ TEST(ListColumns, TitlesWidthsAndVisibility) {
 
 TicketColumnNames ticketColumns() {
     TicketColumnNames names;
-    for (const char* c : {"MERLEGID", "PRE", "MEV", "MSRSZ", "FLAG", "FRSZ", "CIKK", "MNEM", "MNEMTIPUS", "PARTNER",
-                          "FUVAR", "DB", "NETTO", "TISZTA", "VIZ", "MEGJ", "DEF", "CRIDO", "PRINTIDO", "SZALLIDC"})
+    for (const char* c :
+         {"MERLEGID", "PRE", "MEV",   "MSRSZ",  "FLAG", "FRSZ", "CIKK", "MNEM",  "MNEMTIPUS", "PARTNER",
+          "FUVAR",    "DB",  "NETTO", "TISZTA", "VIZ",  "MEGJ", "DEF",  "CRIDO", "PRINTIDO",  "SZALLIDC"})
         names.all.insert(QString::fromLatin1(c));
     names.unambiguous = names.all - QSet<QString>{QStringLiteral("DB"), QStringLiteral("VIZ"), QStringLiteral("MEGJ"),
                                                   QStringLiteral("DEF")};
@@ -151,20 +153,16 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"(FLAG='C')AND(PRINTIDO>='x') AND (UPPER(FRSZ) LIKE UPPER('ABC%')) AND (MNEMTIPUS<>'X') AND "
                       "(CIKK='3') AND (PARTNER='1') AND (FUVAR='2') AND (MNEM='4')",
                       false},
-        ConditionCase{"(FLAG='C') AND (UPPER(a.MEGJ) LIKE UPPER('%'))AND (UPPER(a.DEF) LIKE UPPER('%tabla=x%'))", false},
+        ConditionCase{"(FLAG='C') AND (UPPER(a.MEGJ) LIKE UPPER('%'))AND (UPPER(a.DEF) LIKE UPPER('%tabla=x%'))",
+                      false},
         ConditionCase{"(FLAG='C') AND (UPPER(c.CIKKNEV) LIKE UPPER('Kuk%'))", true},
         ConditionCase{"(FLAG='C') AND (UPPER(p.PARTNERNEV) LIKE UPPER('O''Brien%'))", true},
         ConditionCase{"(FLAG='C') AND (UPPER(f.PARTNERNEV) LIKE UPPER('T%'))", true},
         ConditionCase{"(FLAG='C') AND (UPPER(m.ROVIDNEV) LIKE UPPER('F%'))", true},
-        ConditionCase{"(FLAG='p.PARTNERNEV c.CIKKNEV') AND (FRSZ='it''s m.x')", false},
-        ConditionCase{"MEGJ='x'", true},
-        ConditionCase{"a.MEGJ='x' AND a.VIZ>1", false},
-        ConditionCase{"a.NINCS=1", true},
-        ConditionCase{"CIKKNEV='x'", true},
-        ConditionCase{"EXISTS (SELECT 1 FROM TGK g WHERE g.FRSZ=a.FRSZ)", true},
-        ConditionCase{"FLAG=:flag", true},
-        ConditionCase{"\"FLAG\"='C'", true},
-        ConditionCase{"FLAG='C' -- c.x", true},
+        ConditionCase{"(FLAG='p.PARTNERNEV c.CIKKNEV') AND (FRSZ='it''s m.x')", false}, ConditionCase{"MEGJ='x'", true},
+        ConditionCase{"a.MEGJ='x' AND a.VIZ>1", false}, ConditionCase{"a.NINCS=1", true},
+        ConditionCase{"CIKKNEV='x'", true}, ConditionCase{"EXISTS (SELECT 1 FROM TGK g WHERE g.FRSZ=a.FRSZ)", true},
+        ConditionCase{"FLAG=:flag", true}, ConditionCase{"\"FLAG\"='C'", true}, ConditionCase{"FLAG='C' -- c.x", true},
         ConditionCase{"FLAG='unfinished", true},
         ConditionCase{"NETTO>1000.5 AND EXTRACT(YEAR FROM PRINTIDO)=2024", false}));
 
@@ -184,13 +182,16 @@ TEST(SeasonTotalsSql, LeavesTheJoinsOutOnlyForTheBuiltInStatement) {
 }
 
 TEST(ListStatements, HaveTheirFixedShapes) {
-    EXPECT_EQ(WeighingListBaseSql(),
-              QStringLiteral("SELECT a.*, p.PARTNERNEV, f.PARTNERNEV AS FUVARNEV, c.CIKKNEV, c.MEGYS, m.ROVIDNEV AS "
-                             "MNEMNEV, m.SZALLMINTA FROM TMERLEG a LEFT JOIN TPARTNER p ON p.PARTNERID=a.PARTNER LEFT "
-                             "JOIN TPARTNER f ON f.PARTNERID=a.FUVAR LEFT JOIN TCIKK c ON c.CIKKID=a.CIKK LEFT JOIN TMNEM "
-                             "m ON m.MNEMID=a.MNEM"));
-    EXPECT_TRUE(TotalsBaseSql().endsWith(WeighingListBaseSql().mid(WeighingListBaseSql().indexOf(QLatin1String(" LEFT")))));
-    EXPECT_EQ(OptionsBaseSql(), QStringLiteral("SELECT P.*, L.NEV\nFROM TPAR P\nLEFT JOIN TLANG@LANG@ L ON P.KOD=L.KOD"));
+    EXPECT_EQ(
+        WeighingListBaseSql(),
+        QStringLiteral("SELECT a.*, p.PARTNERNEV, f.PARTNERNEV AS FUVARNEV, c.CIKKNEV, c.MEGYS, m.ROVIDNEV AS "
+                       "MNEMNEV, m.SZALLMINTA FROM TMERLEG a LEFT JOIN TMNEM m ON m.MNEMID=a.MNEM LEFT JOIN TCIKK c "
+                       "ON c.CIKKID=a.CIKK LEFT JOIN TPARTNER f ON f.PARTNERID=a.FUVAR LEFT JOIN TPARTNER p ON "
+                       "p.PARTNERID=a.PARTNER"));
+    EXPECT_TRUE(
+        TotalsBaseSql().endsWith(WeighingListBaseSql().mid(WeighingListBaseSql().indexOf(QLatin1String(" LEFT")))));
+    EXPECT_EQ(OptionsBaseSql(),
+              QStringLiteral("SELECT P.*, L.NEV\nFROM TPAR P\nLEFT JOIN TLANG@LANG@ L ON P.KOD=L.KOD"));
     EXPECT_EQ(OptionsSql(LikeFilter(QStringLiteral("P.KOD"), QStringLiteral("prt.%")), QStringLiteral("EN")),
               QStringLiteral("SELECT P.*, L.NEV\nFROM TPAR P\nLEFT JOIN TLANGEN L ON P.KOD=L.KOD WHERE "
                              "(UPPER(P.KOD) LIKE UPPER('prt.%')) ORDER BY P.KOD ASC"));

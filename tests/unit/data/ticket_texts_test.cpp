@@ -53,7 +53,9 @@ TEST_F(TicketTexts, OpenTicketWithoutTheMessageShowsOnlyThePrefix) {
 }
 
 // Whole numbers as the Hungarian interface writes them.
-QString thousands(int n) { return QLocale(QLocale::Hungarian, QLocale::Hungary).toString(static_cast<double>(n), 'f', 0); }
+QString thousands(int n) {
+    return QLocale(QLocale::Hungarian, QLocale::Hungary).toString(static_cast<double>(n), 'f', 0);
+}
 
 Tmerlegjegy sampleTicket() {
     Tmerlegjegy t;
@@ -106,19 +108,17 @@ TEST_P(TicketValues, FollowTheNameOrFunction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TicketValues,
-    ::testing::Values(ValueCase{"tonna@netto", "24.56"}, ValueCase{"tonna@btto", "40.12"},
-                      ValueCase{"tonna@levonas", "0"}, ValueCase{"irany@mnemtipus", "BE"},
-                      ValueCase{"irany@k", "KI"}, ValueCase{"irany@X", "X"}, ValueCase{"irany@z", "X"},
-                      ValueCase{"xyz", "xyz"}, ValueCase{"NETTO", "NETTO"}, ValueCase{"netto", "24560"},
-                      ValueCase{"viz", "18.5"}, ValueCase{"szemet", "2"}, ValueCase{"float@megj", "12.75"},
-                      ValueCase{"okoilstat@flag", ""}, ValueCase{"okoilstat@D", "S"},
-                      ValueCase{"getfree@tabla", "Alsó-rét"}, ValueCase{"getfree@minoseg", "I."},
-                      ValueCase{"getfree@hiany", ""}, ValueCase{"getfreemegj@tabla", ""},
-                      ValueCase{"par@prt.lab", "Lábléc"}, ValueCase{"par@prt.nincs", ""},
-                      ValueCase{"crido", "2024.03.05 08:07:09"}, ValueCase{"printidokjel", "2024-03-05 09:02:00"},
-                      ValueCase{"szallido", ""}, ValueCase{"partnerid", "12"}, ValueCase{"fuvarid", "51"},
-                      ValueCase{"mjegyid", "A-24/0015"}, ValueCase{"def", "tabla=Alsó-rét|minoseg=I."},
-                      ValueCase{"cikknev", "Kukorica"}, ValueCase{"szaritalg", "1"}, ValueCase{"pre", "A"}));
+    ::testing::Values(
+        ValueCase{"tonna@netto", "24.56"}, ValueCase{"tonna@btto", "40.12"}, ValueCase{"tonna@levonas", "0"},
+        ValueCase{"irany@mnemtipus", "BE"}, ValueCase{"irany@k", "KI"}, ValueCase{"irany@X", "X"},
+        ValueCase{"irany@z", "X"}, ValueCase{"xyz", "xyz"}, ValueCase{"NETTO", "NETTO"}, ValueCase{"netto", "24560"},
+        ValueCase{"viz", "18.5"}, ValueCase{"szemet", "2"}, ValueCase{"float@megj", "12.75"},
+        ValueCase{"okoilstat@flag", ""}, ValueCase{"okoilstat@D", "S"}, ValueCase{"getfree@tabla", "Alsó-rét"},
+        ValueCase{"getfree@minoseg", "I."}, ValueCase{"getfree@hiany", ""}, ValueCase{"getfreemegj@tabla", ""},
+        ValueCase{"par@prt.lab", "Lábléc"}, ValueCase{"par@prt.nincs", ""}, ValueCase{"crido", "2024.03.05 08:07:09"},
+        ValueCase{"printidokjel", "2024-03-05 09:02:00"}, ValueCase{"szallido", ""}, ValueCase{"partnerid", "12"},
+        ValueCase{"fuvarid", "51"}, ValueCase{"mjegyid", "A-24/0015"}, ValueCase{"def", "tabla=Alsó-rét|minoseg=I."},
+        ValueCase{"cikknev", "Kukorica"}, ValueCase{"szaritalg", "1"}, ValueCase{"pre", "A"}));
 
 TEST_F(TicketTexts, TextFormLeavesOutEmptyValuesAndEndsEveryLine) {
     Tmerlegjegy t = sampleTicket();
@@ -152,8 +152,9 @@ TEST_F(TicketTexts, TextFormRoundTripsTheTemplateFields) {
 
 TEST_F(TicketTexts, FillingIgnoresUnknownNamesAndCutsLongTexts) {
     Tmerlegjegy t;
-    FillTicketFromText(t, QStringLiteral("FRSZ=") + QString(40, QLatin1Char('X')) + QStringLiteral("|bogus=1|db=12 db|nonsense"),
-                       QStringLiteral("|"));
+    FillTicketFromText(
+        t, QStringLiteral("FRSZ=") + QString(40, QLatin1Char('X')) + QStringLiteral("|bogus=1|db=12 db|nonsense"),
+        QStringLiteral("|"));
     EXPECT_EQ(t.FRSZ, QString(30, QLatin1Char('X')));
     EXPECT_EQ(t.DB, 12);
 }
@@ -170,8 +171,8 @@ TEST_F(TicketTexts, SummaryOfAnOpenTicketWithAHandTypedGross) {
     t.KEZIBTTO = true;
     BuildSummary(t);
     EXPECT_EQ(t.SummaryCaptions, QStringLiteral("\nGépjármű:\n\nLétrehozva:\nBruttó:"));
-    EXPECT_EQ(t.SummaryValues,
-              QStringLiteral("\nABC-123\n\n2024-03-05 08:07:09\n") + thousands(40120) + QStringLiteral(" kg (kézi adatrögzítés)"));
+    EXPECT_EQ(t.SummaryValues, QStringLiteral("\nABC-123\n\n2024-03-05 08:07:09\n") + thousands(40120) +
+                                   QStringLiteral(" kg (kézi adatrögzítés)"));
 }
 
 TEST_F(TicketTexts, SummaryOfAClosedTicketWithDrying) {
@@ -183,8 +184,10 @@ TEST_F(TicketTexts, SummaryOfAClosedTicketWithDrying) {
     const QStringList values = t.SummaryValues.split(QLatin1Char('\n'));
     ASSERT_EQ(captions.size(), values.size());
     // Missing keys show themselves, with a colon added.
-    EXPECT_EQ(captions.mid(1, 3), (QStringList{QStringLiteral("fmjegy.caption:"), QString(), QStringLiteral("fmain.lmfrsz:")}));
-    EXPECT_EQ(values.mid(1, 3), (QStringList{QStringLiteral("A-24/0015"), QStringLiteral("flag_d"), QStringLiteral("ABC-123")}));
+    EXPECT_EQ(captions.mid(1, 3),
+              (QStringList{QStringLiteral("fmjegy.caption:"), QString(), QStringLiteral("fmain.lmfrsz:")}));
+    EXPECT_EQ(values.mid(1, 3),
+              (QStringList{QStringLiteral("A-24/0015"), QStringLiteral("flag_d"), QStringLiteral("ABC-123")}));
     EXPECT_TRUE(captions.contains(QStringLiteral("fmjegy.lmjlevonas:")));
     EXPECT_TRUE(captions.contains(QStringLiteral("tmerleg.netto:")));
     EXPECT_EQ(values.last(), thousands(22945) + QStringLiteral(" kg"));

@@ -2,8 +2,8 @@
 // of range, and the four results always adding up to the net.
 #include "weighing/drying_calculation.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <random>
 
@@ -24,7 +24,9 @@ struct DryingCase {
     DryingNote note;
 };
 
-void PrintTo(const DryingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DryingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DryingCases : public ::testing::TestWithParam<DryingCase> {};
 
@@ -59,11 +61,39 @@ INSTANTIATE_TEST_SUITE_P(
         DryingCase{"Alg1_CleanBelowZero", 1000, 1, 10, 50, 14, 5, 0, {0, 100, 900, 0}, None},
         DryingCase{"Alg1_PreScreeningIgnored", 10000, 1, 2, 18, 14, 0, 7, {0, 200, 456, 9344}, None},
         DryingCase{"Alg1_NegativeNetStillSums", -5000, 1, 2, 18, 14, 0, 0, {0, -100, -4900, 0}, None},
-        DryingCase{"Alg1_BaseMoisture100", 10000, 1, 2, 18, 100, 0, 0, {0, 200, 0, 9800}, DryingNote::BaseMoistureTooHigh},
-        DryingCase{"Alg1_BaseMoistureAbove100", 10000, 1, 2, 18, 130, 0, 0, {0, 200, 0, 9800}, DryingNote::BaseMoistureTooHigh},
-        DryingCase{"Alg1_BaseMoistureNaN", 10000, 1, 2, 18, std::nan(""), 0, 0, {0, 200, 0, 9800}, DryingNote::BaseMoistureTooHigh},
+        DryingCase{
+            "Alg1_BaseMoisture100", 10000, 1, 2, 18, 100, 0, 0, {0, 200, 0, 9800}, DryingNote::BaseMoistureTooHigh},
+        DryingCase{"Alg1_BaseMoistureAbove100",
+                   10000,
+                   1,
+                   2,
+                   18,
+                   130,
+                   0,
+                   0,
+                   {0, 200, 0, 9800},
+                   DryingNote::BaseMoistureTooHigh},
+        DryingCase{"Alg1_BaseMoistureNaN",
+                   10000,
+                   1,
+                   2,
+                   18,
+                   std::nan(""),
+                   0,
+                   0,
+                   {0, 200, 0, 9800},
+                   DryingNote::BaseMoistureTooHigh},
         DryingCase{"Alg1_MoistureNaNCountsAsZero", 10000, 1, 0, std::nan(""), 14, 0, 0, {0, 0, 0, 10000}, None},
-        DryingCase{"Alg1_HugeFactorOutOfRange", 2000000000, 1, 0, 50, 14, 1e12, 0, {0, 0, 0, 2000000000}, DryingNote::OutOfRange},
+        DryingCase{"Alg1_HugeFactorOutOfRange",
+                   2000000000,
+                   1,
+                   0,
+                   50,
+                   14,
+                   1e12,
+                   0,
+                   {0, 0, 0, 2000000000},
+                   DryingNote::OutOfRange},
         DryingCase{"Alg2_Worked", 10000, 2, 1, 16, 14, 0, 0, {0, 0, 200, 9800}, None},
         DryingCase{"Alg2_NoDeductionAtLimit", 10000, 2, 1, 14, 14, 0, 0, {0, 0, 0, 10000}, None},
         DryingCase{"Alg2_ImpurityAboveTwo", 10000, 2, 3, 20, 14, 0, 0, {0, 0, 700, 9300}, None},
@@ -71,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         DryingCase{"Alg3_PreScreeningAlone", 10000, 3, 0, 0, 14, 0, 1, {100, 0, 0, 9900}, None},
         DryingCase{"Alg3_Worked", 10000, 3, 2, 18, 14, 0, 1, {100, 189, 460, 9251}, None},
         DryingCase{"Alg3_FactorIgnored", 10000, 3, 2, 18, 14, 3, 1, {100, 189, 460, 9251}, None},
-        DryingCase{"Alg3_BaseMoisture120", 10000, 3, 2, 18, 120, 0, 1, {100, 198, 0, 9702}, DryingNote::BaseMoistureTooHigh}),
+        DryingCase{
+            "Alg3_BaseMoisture120", 10000, 3, 2, 18, 120, 0, 1, {100, 198, 0, 9702}, DryingNote::BaseMoistureTooHigh}),
     [](const ::testing::TestParamInfo<DryingCase>& info) { return std::string(info.param.name); });
 
 TEST(DryingCalculation, AlgorithmOutsideZeroToThreeLeavesTheOutputsAlone) {
@@ -152,7 +183,8 @@ struct SettingsCase {
 class DryingSettingsCases : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(DryingSettingsCases, FollowTheParameters) {
-    const auto s = DryingSettings::FromTexts(QString::fromUtf8(GetParam().mode), QString::fromUtf8(GetParam().elorosta));
+    const auto s =
+        DryingSettings::FromTexts(QString::fromUtf8(GetParam().mode), QString::fromUtf8(GetParam().elorosta));
     EXPECT_EQ(s.mode, GetParam().expectedMode);
     EXPECT_DOUBLE_EQ(s.preScreeningPercent, GetParam().expectedPercent);
 }

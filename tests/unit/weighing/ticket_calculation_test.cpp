@@ -41,7 +41,9 @@ struct EntryCase {
     bool readOnly;
 };
 
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeductionKinds : public ::testing::TestWithParam<EntryCase> {};
 
@@ -61,11 +63,26 @@ TEST_P(DeductionKinds, SetTheDeductionAndTheNet) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DeductionKinds,
     ::testing::Values(
-        EntryCase{"NoDeductionIgnoresTypedValue", 0, {"30 000", "12 000", "3", "33,5", "55", "", ""}, 0, 18000, "0", "0", false},
+        EntryCase{"NoDeductionIgnoresTypedValue",
+                  0,
+                  {"30 000", "12 000", "3", "33,5", "55", "", ""},
+                  0,
+                  18000,
+                  "0",
+                  "0",
+                  false},
         EntryCase{"FixedWeight", 1, {"30000", "12000", "", "7", "250", "", ""}, 250, 17750, "250", "0", false},
-        EntryCase{"PiecesTimesWeight", 2, {"30000", "12000", "3", "33,5", "999", "", ""}, 100, 17900, "100", "33,5", true},
+        EntryCase{
+            "PiecesTimesWeight", 2, {"30000", "12000", "3", "33,5", "999", "", ""}, 100, 17900, "100", "33,5", true},
         EntryCase{"OnlyTareGivesNegativeNet", 0, {"", "14000", "", "", "", "", ""}, 0, -14000, "0", "0", false},
-        EntryCase{"HugeTextsSaturateInsteadOfOverflowing", 0, {"99999999999", "-99999999999", "", "", "", "", ""}, 0, 2147483647, "0", "0", false}),
+        EntryCase{"HugeTextsSaturateInsteadOfOverflowing",
+                  0,
+                  {"99999999999", "-99999999999", "", "", "", "", ""},
+                  0,
+                  2147483647,
+                  "0",
+                  "0",
+                  false}),
     [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 TEST(Mjegykalkulacio, ComputesDryingWhenMoistureOrImpurityIsGivenAndTheNetIsPositive) {
