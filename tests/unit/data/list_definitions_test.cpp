@@ -3,6 +3,7 @@
 #include "data/data_queries.h"
 #include "data/extra_fields.h"
 #include "data/list_columns.h"
+#include "data/list_filter.h"
 #include "data/list_queries.h"
 #include "data/season_totals.h"
 
@@ -165,6 +166,24 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"FLAG=:flag", true}, ConditionCase{"\"FLAG\"='C'", true}, ConditionCase{"FLAG='C' -- c.x", true},
         ConditionCase{"FLAG='unfinished", true},
         ConditionCase{"NETTO>1000.5 AND EXTRACT(YEAR FROM PRINTIDO)=2024", false}));
+
+TEST(SeasonTotalsSql, TheListPageConditionsNeedJoinsOnlyForNameFilters) {
+    ListFilterState s;
+    s.state = ClosedList;
+    s.movementKind = 2;
+    s.start = QDateTime(QDate(2024, 11, 1), QTime(0, 0));
+    s.end = QDateTime(QDate(2024, 11, 30), QTime(0, 0));
+    s.plate = QStringLiteral(" abc ");
+    s.SelArticle = 5;
+    s.SelPartner = 7;
+    s.remark = QStringLiteral("it's");
+    s.DeliveryNoteFilter = QStringLiteral("SZ-");
+    s.extras = {{QStringLiteral("tabla"), QStringLiteral("Alsó")}};
+    EXPECT_FALSE(ConditionNeedsJoins(FilterStr(s).earlier, ticketColumns())) << FilterStr(s).earlier.toStdString();
+    s.SelArticle = 0;
+    s.article = QStringLiteral("Kuk");
+    EXPECT_TRUE(ConditionNeedsJoins(FilterStr(s).earlier, ticketColumns()));
+}
 
 TEST(SeasonTotalsSql, LeavesTheJoinsOutOnlyForTheBuiltInStatement) {
     QueryDef def{TotalsBaseSql(), QStringLiteral("(FLAG='C')"), QString(), true};
