@@ -21,6 +21,7 @@ DataQueries::~DataQueries() {
 }
 
 void DataQueries::Build(fb::Statement& mkSQL, const ParamStore& params, const MessageTable& messages) {
+    list_->close();
     extraFields_ = LoadExtraFields(mkSQL);
     mezoPartner_ = params.GetParam(QStringLiteral("mezo.partner"), QString());
     mintaszam_ = params.GetParam(QStringLiteral("prt.mintaszam"), QString());
@@ -35,6 +36,13 @@ QString DataQueries::ekaerSql() const {
 
 QString DataQueries::optionsSql(const QString& language) const {
     return BuildQueryReplacing(optionsQuery, {QStringLiteral("@LANG@")}, {language});
+}
+
+void DataQueries::UpdateOptionValue(fb::Statement& vksql, const QString& key, const QString& value) {
+    ExecSql(vksql,
+            QStringLiteral("UPDATE TPAR SET ERTEK=") + QuoteText(value) + QStringLiteral(" WHERE KOD=") +
+                QuoteText(key),
+            true);
 }
 
 void DataQueries::RunSeasonTotals() {

@@ -24,8 +24,9 @@ public:
     DataQueries(const DataQueries&) = delete;
     DataQueries& operator=(const DataQueries&) = delete;
 
-    // Step 15 of the start-up: extra fields (LoadExtraFields on mkSQL), the list columns with their titles,
-    // the query records, mezo.partner and prt.mintaszam.
+    // Step 15 of the start-up (and again after switching the weighing database): extra fields
+    // (LoadExtraFields on mkSQL), the list columns with their titles, mezo.partner and prt.mintaszam. The
+    // list is closed; the query records keep their conditions.
     void Build(fb::Statement& mkSQL, const ParamStore& params, const MessageTable& messages);
 
     const std::vector<Tmezodef>& extraFields() const { return extraFields_; }
@@ -41,6 +42,8 @@ public:
     QString ekaerSql() const;
     // The options statement with the current language in place of "@LANG@".
     QString optionsSql(const QString& language) const;
+    // An edit of the options grid: ERTEK of the row whose key was read as key (on vksql, committed).
+    static void UpdateOptionValue(fb::Statement& vksql, const QString& key, const QString& value);
 
     // The data side of the list page's refresh: the earlier-period totals when the season header is
     // shown, the list reopened from its record, and the walk of its rows.

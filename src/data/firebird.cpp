@@ -219,6 +219,7 @@ void Connection::attach(const QString& connectionString, const ConnectOptions& o
         return 0;
     });
     databaseName_ = connectionString;
+    ++attachCount_;
 }
 
 void Connection::close() {
@@ -474,6 +475,7 @@ void Statement::prepare(const QString& sql) {
     });
     paramValues_.assign(static_cast<size_t>(paramNames_.size()), QVariant());
     paramSet_.assign(static_cast<size_t>(paramNames_.size()), false);
+    preparedOn_ = connection_->attachCount();
 }
 
 void Statement::bind(const QString& name, const QVariant& value) {
@@ -497,6 +499,16 @@ void Statement::execute(const QString& sql) {
 void Statement::execute() {
     if (!statement_)
         throw Error(QStringLiteral("No statement prepared."));
+    if (preparedOn_ != connection_->attachCount()) {
+        // The connection was closed and opened again (another database): prepare anew, keeping the values.
+        const std::vector<QVariant> values = paramValues_;
+        const std::vector<bool> set = paramSet_;
+        prepare(QString(sql_));
+        if (values.size() == paramValues_.size()) {
+            paramValues_ = values;
+            paramSet_ = set;
+        }
+    }
     if (cursor_ || singletonPending_ || singletonCurrent_)
         close();
     for (size_t i = 0; i < paramSet_.size(); ++i)

@@ -72,6 +72,8 @@ public:
     void executeImmediate(const QString& sql);
 
     Firebird::IAttachment* handle() const { return attachment_; }
+    // How many times the connection has attached; a statement prepared under an earlier count is stale.
+    quint64 attachCount() const { return attachCount_; }
 
 private:
     friend class Transaction;
@@ -81,6 +83,7 @@ private:
 
     Firebird::IAttachment* attachment_ = nullptr;
     QString databaseName_;
+    quint64 attachCount_ = 0;
     std::vector<Transaction*> transactions_; // other transactions on this connection, rolled back on close
     std::unique_ptr<Transaction> default_;
 };
@@ -191,6 +194,7 @@ private:
     Transaction* transaction_;
     QString sql_;
     Firebird::IStatement* statement_ = nullptr;
+    quint64 preparedOn_ = 0; // the connection's attach count when prepared
     Firebird::IResultSet* cursor_ = nullptr;
     Firebird::IMessageMetadata* outMeta_ = nullptr;
     unsigned statementType_ = 0;

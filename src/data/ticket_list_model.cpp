@@ -142,8 +142,8 @@ void TicketListModel::open(const QString& sql) {
 
 void TicketListModel::close() {
     beginResetModel();
-    if (statement_)
-        statement_->close();
+    // The prepared statement goes too: the database may be closed or switched before the next opening.
+    statement_.reset();
     if (transaction_.isActive())
         transaction_.commit();
     buffer_.clear();

@@ -36,7 +36,7 @@ public:
 
     // Commits and restarts the list's own transaction, runs the statement and fetches the first rows.
     void open(const QString& sql);
-    // Closes the cursor and the transaction; the model becomes empty.
+    // Closes the cursor, the statement and the transaction; the model becomes empty.
     void close();
     bool isOpen() const { return open_; }
     const QString& sql() const { return sql_; }

@@ -225,3 +225,29 @@ TEST_F(TicketStore, ArticleDryingValuesComeFromTheArticle) {
 }
 
 } // namespace
+
+namespace {
+
+// The weighing database can be switched while the program runs: statements prepared on the old attachment
+// are prepared again on their next use instead of failing with an invalid handle.
+TEST_F(TicketStore, StatementsSurviveTheConnectionBeingOpenedAgain) {
+    const int id = saveOpen(QStringLiteral("ABC-123"), 1000);
+    fb::Statement byId(db);
+    byId.prepare(QStringLiteral("SELECT FRSZ FROM TMERLEG WHERE MERLEGID=:id"));
+    byId.bind(QStringLiteral("id"), id);
+    byId.execute();
+    ASSERT_TRUE(byId.next());
+    byId.close();
+    Tmerlegjegy t;
+    ASSERT_TRUE(LoadTicket(*mkSQL, t, id));
+    db.close();
+    db.open(site.weighingDatabase());
+    byId.execute();
+    ASSERT_TRUE(byId.next());
+    EXPECT_EQ(byId.text(0), QStringLiteral("ABC-123"));
+    byId.close();
+    ASSERT_TRUE(LoadTicket(*mkSQL, t, id)); // the same statement text as before the switch
+    EXPECT_EQ(t.FRSZ, QStringLiteral("ABC-123"));
+}
+
+} // namespace

@@ -375,7 +375,31 @@ TEST_F(WeighingList, OptionsStatementReadsTheDescriptionsOfTheLanguage) {
     EXPECT_EQ(st.value(QStringLiteral("KOD")).toString(), QStringLiteral("prg.meret"));
     EXPECT_EQ(st.value(QStringLiteral("NEV")).toString(), QStringLiteral("Form scaling"));
     st.close();
+    system.defaultTransaction().commit();
+    fb::Statement vksql(system);
+    DataQueries::UpdateOptionValue(vksql, QStringLiteral("prg.meret"), QStringLiteral("p800"));
+    st.execute(QStringLiteral("SELECT ERTEK FROM TPAR WHERE KOD='prg.meret'"));
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.text(0), QStringLiteral("p800"));
+    st.close();
     system.close();
+}
+
+TEST_F(WeighingList, TheListWorksAgainAfterTheDatabaseWasClosedAndOpened) {
+    closed(1, QStringLiteral("B"), inbound, wheat, 5000, 4800);
+    DataQueries queries(db);
+    queries.Build(*mkSQL, params, messages);
+    queries.listQuery.where = QStringLiteral("(FLAG='C')");
+    queries.Requery(false);
+    EXPECT_EQ(queries.TotalNet, 5000);
+    // Switching the weighing database closes the connection under the list.
+    mkSQL->close();
+    db.close();
+    db.open(site.weighingDatabase());
+    queries.Build(*mkSQL, params, messages);
+    EXPECT_EQ(queries.list().rowCount(), 0);
+    queries.Requery(true);
+    EXPECT_EQ(queries.TotalNet, 5000);
 }
 
 TEST_F(WeighingList, RecalculationWritesOnlyTicketsWhoseResultsChanged) {
