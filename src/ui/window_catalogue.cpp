@@ -3,7 +3,11 @@
 
 #include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
+#include "app/clock.h"
 #include "ui/help_window.h"
+#include "ui/main/cumulation_dialog.h"
+#include "ui/main/filter_more_dialog.h"
+#include "ui/main/main_window.h"
 #include "ui/masterdata/record_dialog.h"
 #include "ui/masterdata/table_browser.h"
 
@@ -24,6 +28,9 @@ std::vector<TranslatableWindow> AllTranslatableWindows() {
              return window;
          }},
         {QStringLiteral("frecord"), [] { return std::make_unique<Tfrecord>(); }},
+        {QStringLiteral("fmain"), [] { return std::make_unique<Tfmerlegmain>(nullptr, nullptr, Clock::system()); }},
+        {QStringLiteral("ffilter"), [] { return std::make_unique<TfFilterMore>(nullptr); }},
+        {QStringLiteral("fteremtes"), [] { return std::make_unique<TfTeremtesEdit>(nullptr, QDate(2000, 1, 1)); }},
     };
 }
 

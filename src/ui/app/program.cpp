@@ -13,7 +13,10 @@
 #include "ui/app/merleg_application.h"
 #include "ui/app/message_box_reporter.h"
 #include "ui/app/termination_signals.h"
-#include "ui/main_window.h"
+#include "scale/qt_serial_port.h"
+#include "scale/scale_module.h"
+#include "ui/main/main_window.h"
+#include "ui/scale/scale_dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,14 +85,19 @@ int run(int argc, char* argv[]) {
     if (!data.Open(settings, settingsPath))
         return data.setupEnded() ? 0 : 1;
 
-    // Step 18: the main window and the event loop.
+    // Step 18: the scale module, the main window and the event loop.
     int rc = 0;
     {
-        Tfmerlegmain window(data);
+        Tserial scale(Clock::system(), std::make_unique<QtSerialPort>(), data.TempFolder);
+        ScaleDialogs scaleDialogs;
+        scale.SetUi(&scaleDialogs);
+        Tfmerlegmain window(&data, &scale, Clock::system());
+        scaleDialogs.setOwner(&window);
         if (!window.Prepare())
             return 1;
         window.show();
         rc = app->exec();
+        scale.SetUi(nullptr);
     }
     return rc;
 }

@@ -1,0 +1,50 @@
+// TfTeremtesEdit: the cumulation start date.
+#include "ui/main/cumulation_dialog.h"
+
+#include "ui/window_scaling.h"
+#include "ui/window_translation.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace merleg {
+
+TfTeremtesEdit::TfTeremtesEdit(QWidget* parent, const QDate& date) : QDialog(parent) {
+    setObjectName(QStringLiteral("fTeremtesEdit"));
+    setWindowTitle(QStringLiteral("Dátum beállítása"));
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    lteremtes = new QLabel(QStringLiteral("A göngyölítés kezdődátuma:"), this);
+    lteremtes->setObjectName(QStringLiteral("lteremtes"));
+    dtTeremtes = new QDateEdit(date.isValid() ? date : QDate(2000, 1, 1), this);
+    dtTeremtes->setObjectName(QStringLiteral("dtTeremtes"));
+    dtTeremtes->setDisplayFormat(QStringLiteral("yyyy.MM.dd. "));
+    dtTeremtes->setCalendarPopup(true);
+    row->addWidget(lteremtes);
+    row->addWidget(dtTeremtes);
+    layout->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnvissza = new QPushButton(QStringLiteral("Vissza"), this);
+    btnvissza->setObjectName(QStringLiteral("btnvissza"));
+    btnok = new QPushButton(QStringLiteral("OK"), this);
+    btnok->setObjectName(QStringLiteral("btnok"));
+    btnok->setDefault(true);
+    buttons->addWidget(btnvissza);
+    buttons->addWidget(btnok);
+    layout->addLayout(buttons);
+    connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnvissza, &QPushButton::clicked, this, &QDialog::reject);
+    TranslateWindow(this, QStringLiteral("fteremtes"));
+    SetHelpFile(this);
+    ScaleWindow(this);
+}
+
+QDate TfTeremtesEdit::date() const {
+    return dtTeremtes->date();
+}
+
+} // namespace merleg

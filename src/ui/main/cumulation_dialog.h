@@ -1,0 +1,25 @@
+// TfTeremtesEdit: the start date of the cumulated totals of the list page's header strip.
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+
+namespace merleg {
+
+class TfTeremtesEdit : public QDialog {
+    Q_OBJECT
+public:
+    TfTeremtesEdit(QWidget* parent, const QDate& date);
+    QDate date() const;
+
+    QLabel* lteremtes = nullptr;
+    QDateEdit* dtTeremtes = nullptr;
+    QPushButton* btnvissza = nullptr;
+    QPushButton* btnok = nullptr;
+};
+
+} // namespace merleg

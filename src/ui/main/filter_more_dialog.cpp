@@ -1,0 +1,146 @@
+// TfFilterMore: the further conditions of the list.
+#include "ui/main/filter_more_dialog.h"
+
+#include "config/param_store.h"
+#include "data/extra_fields.h"
+#include "ui/window_scaling.h"
+#include "ui/window_translation.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace merleg {
+
+TfFilterMore::TfFilterMore(ListPage* list) : QDialog(list), list_(list) {
+    // Without a list page (the translation test) the window is built empty.
+    const QDateTime now = QDateTime::currentDateTime();
+    setObjectName(QStringLiteral("fFilterMore"));
+    setWindowTitle(QStringLiteral("További keresési feltételek"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto picker = [&](QLabel*& label, QDateTimeEdit*& edit, const char* name, const char* caption, const char* editName,
+                      const QDateTime& value) {
+        label = new QLabel(QString::fromUtf8(caption), this);
+        label->setObjectName(QString::fromLatin1(name));
+        edit = new QDateTimeEdit(value, this);
+        edit->setObjectName(QString::fromLatin1(editName));
+        edit->setDisplayFormat(QStringLiteral("yyyy.MM.dd. HH:mm"));
+        edit->setCalendarPopup(true);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(edit, row, 1);
+        ++row;
+    };
+    QDateTime end = list ? list->end : now;
+    // An end at midnight means the whole day.
+    if (end.time().hour() == 0 && end.time().minute() == 0)
+        end = QDateTime(end.date(), QTime(23, 59));
+    picker(lmtol, dtTol, "lmtol", "Kezdő:", "dtTol", list ? list->start : now);
+    picker(lmig, dtIg, "lmig", "Záró:", "dtIg", end);
+
+    lSzallIdc = new QLabel(QStringLiteral("Szállev:"), this);
+    lSzallIdc->setObjectName(QStringLiteral("lSzallIdc"));
+    eSzallIdc = new QLineEdit(list ? list->DeliveryNoteFilter : QString(), this);
+    eSzallIdc->setObjectName(QStringLiteral("eSzallIdc"));
+    connect(eSzallIdc, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const int cursor = eSzallIdc->cursorPosition();
+        eSzallIdc->setText(text.toUpper());
+        eSzallIdc->setCursorPosition(cursor);
+    });
+    const bool deliveryNotes = !GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty();
+    grid->addWidget(lSzallIdc, row, 0, Qt::AlignRight);
+    grid->addWidget(eSzallIdc, row, 1);
+    lSzallIdc->setVisible(deliveryNotes);
+    eSzallIdc->setVisible(deliveryNotes);
+    ++row;
+
+    for (const ExtraFilterControl& hidden : list ? list->extraFilterControls() : std::vector<ExtraFilterControl>{}) {
+        if (hidden.place < 4)
+            continue;
+        ExtraFilterControl copy = hidden;
+        const QString caption = hidden.field->label + QLatin1Char(':');
+        if (qobject_cast<QPushButton*>(hidden.caption)) {
+            auto* b = new QPushButton(caption, this);
+            b->setFlat(true);
+            b->setCursor(Qt::PointingHandCursor);
+            copy.caption = b;
+        } else {
+            copy.caption = new QLabel(caption, this);
+        }
+        copy.caption->setObjectName(hidden.caption->objectName());
+        if (auto* combo = qobject_cast<QComboBox*>(hidden.value)) {
+            auto* c = new QComboBox(this);
+            for (int i = 0; i < combo->count(); ++i)
+                c->addItem(combo->itemText(i));
+            c->setMaxVisibleItems(combo->maxVisibleItems());
+            c->setCurrentIndex(combo->currentIndex());
+            copy.value = c;
+        } else {
+            auto* source = qobject_cast<QLineEdit*>(hidden.value);
+            auto* e = new QLineEdit(source ? source->text() : QString(), this);
+            if (source)
+                e->setMaxLength(source->maxLength());
+            copy.value = e;
+        }
+        copy.value->setObjectName(hidden.value->objectName());
+        if (auto* b = qobject_cast<QPushButton*>(copy.caption))
+            connect(b, &QPushButton::clicked, this, [this, copy] { list_->lookupCode(copy, copy.value); });
+        grid->addWidget(copy.caption, row, 0, Qt::AlignRight);
+        grid->addWidget(copy.value, row, 1);
+        ++row;
+        copies.push_back(copy);
+    }
+    layout->addLayout(grid);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnvissza = new QPushButton(QStringLiteral("Vissza"), this);
+    btnvissza->setObjectName(QStringLiteral("btnvissza"));
+    btnok = new QPushButton(QStringLiteral("OK"), this);
+    btnok->setObjectName(QStringLiteral("btnok"));
+    btnok->setDefault(true);
+    buttons->addWidget(btnvissza);
+    buttons->addWidget(btnok);
+    layout->addLayout(buttons);
+    connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnvissza, &QPushButton::clicked, this, &QDialog::reject);
+
+    TranslateWindow(this, QStringLiteral("ffilter"));
+    // The copies carry their field's caption, not a text of the window.
+    for (const ExtraFilterControl& c : copies) {
+        const QString caption = c.field->label + QLatin1Char(':');
+        if (auto* l = qobject_cast<QLabel*>(c.caption))
+            l->setText(caption);
+        else if (auto* b = qobject_cast<QPushButton*>(c.caption))
+            b->setText(caption);
+    }
+    SetHelpFile(this);
+    ScaleWindow(this);
+    adjustSize();
+    // The bottom-right corner meets the main window's.
+    if (QWidget* main = list ? list->window() : nullptr) {
+        const QRect frame = main->frameGeometry();
+        move(frame.right() - frameGeometry().width() + 1, frame.bottom() - frameGeometry().height() + 1);
+    }
+}
+
+void TfFilterMore::apply() {
+    if (!list_)
+        return;
+    list_->start = dtTol->dateTime();
+    list_->end = dtIg->dateTime();
+    list_->DeliveryNoteFilter = eSzallIdc->text();
+    const auto& hidden = list_->extraFilterControls();
+    for (const ExtraFilterControl& copy : copies)
+        for (const ExtraFilterControl& h : hidden)
+            if (h.value->objectName() == copy.value->objectName())
+                h.setText(copy.text());
+    list_->datesChanged();
+}
+
+} // namespace merleg

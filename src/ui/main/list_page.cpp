@@ -1,0 +1,937 @@
+// The main window's list page.
+#include "ui/main/list_page.h"
+
+#include "app/clock.h"
+#include "app/data_module.h"
+#include "app/delphi_format.h"
+#include "app/program_logs.h"
+#include "app/text_utils.h"
+#include "config/message_table.h"
+#include "config/param_store.h"
+#include "data/data_queries.h"
+#include "data/extra_fields.h"
+#include "data/sql_helpers.h"
+#include "data/ticket_list_actions.h"
+#include "masterdata/browse_sources.h"
+#include "ui/dialogs/write_failure.h"
+#include "ui/main/cumulation_dialog.h"
+#include "ui/main/filter_more_dialog.h"
+#include "ui/main/icons.h"
+#include "ui/main/list_view_model.h"
+#include "ui/main/main_window.h"
+#include "ui/masterdata/table_browser.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace merleg {
+namespace {
+
+QPushButton* flatButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFlat(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setProperty("lookup", true);
+    return b;
+}
+
+QLineEdit* box(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setClearButtonEnabled(true);
+    return e;
+}
+
+bool dryingOn() {
+    return StrToFloatLoose(GetParam(QStringLiteral("prg.termenyszaritas"), QStringLiteral("1"))) > 0;
+}
+
+} // namespace
+
+void ListGrid::mouseMoveEvent(QMouseEvent* event) {
+    emit activity();
+    QTableView::mouseMoveEvent(event);
+}
+
+void ListGrid::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat() && event->modifiers() == Qt::NoModifier) {
+        if (event->key() == Qt::Key_B)
+            emit grossKey();
+        else if (event->key() == Qt::Key_T)
+            emit tareKey();
+    }
+    QTableView::keyReleaseEvent(event);
+}
+
+QString ExtraFilterControl::text() const {
+    if (auto* c = qobject_cast<QComboBox*>(value))
+        return c->currentText();
+    if (auto* e = qobject_cast<QLineEdit*>(value))
+        return e->text();
+    return {};
+}
+
+void ExtraFilterControl::setText(const QString& text) const {
+    if (auto* c = qobject_cast<QComboBox*>(value)) {
+        const int i = c->findText(text);
+        c->setCurrentIndex(i >= 0 ? i : 0);
+    } else if (auto* e = qobject_cast<QLineEdit*>(value)) {
+        e->setText(text);
+    }
+}
+
+ListPage::ListPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
+    setObjectName(QStringLiteral("mview"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    buildHeader();
+    layout->addWidget(pnListHeader);
+    buildGrid();
+    layout->addWidget(grmerlegview, 1);
+    layout->addWidget(pnlsumma);
+    buildControls();
+    layout->addWidget(pnlviewcont);
+    const QDate today = main_->clock().now().date();
+    start = QDateTime(today.addMonths(-3), QTime(0, 0));
+    end = QDateTime(today, QTime(0, 0));
+    datesChanged();
+}
+
+ListPage::~ListPage() = default;
+
+void ListPage::buildHeader() {
+    pnListHeader = new QWidget(this);
+    pnListHeader->setObjectName(QStringLiteral("pnListHeader"));
+    pnListHeader->setCursor(Qt::PointingHandCursor);
+    pnListHeader->installEventFilter(this);
+    auto* h = new QHBoxLayout(pnListHeader);
+    h->setContentsMargins(8, 2, 8, 2);
+    auto label = [&](QLabel*& l, const char* name) {
+        l = new QLabel(pnListHeader);
+        l->setObjectName(QString::fromLatin1(name));
+        l->installEventFilter(this);
+    };
+    label(lPrevNetto, "lPrevNetto");
+    label(lPrevTiszta, "lPrevTiszta");
+    label(ltotalnetto, "ltotalnetto");
+    label(ltotaltiszta, "ltotaltiszta");
+    h->addWidget(lPrevNetto);
+    h->addWidget(lPrevTiszta);
+    h->addStretch(1);
+    h->addWidget(ltotalnetto);
+    h->addWidget(ltotaltiszta);
+    pnListHeader->setVisible(false);
+}
+
+void ListPage::buildGrid() {
+    grmerlegview = new ListGrid(this);
+    grmerlegview->setObjectName(QStringLiteral("grmerlegview"));
+    grmerlegview->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grmerlegview->setSelectionMode(QAbstractItemView::SingleSelection);
+    grmerlegview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grmerlegview->setAlternatingRowColors(true);
+    grmerlegview->setMouseTracking(true);
+    grmerlegview->setWordWrap(false);
+    grmerlegview->verticalHeader()->hide();
+    // Fixed row heights keep a long list cheap to lay out: only the rows on screen are asked for.
+    grmerlegview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grmerlegview->verticalHeader()->setDefaultSectionSize(grmerlegview->fontMetrics().height() + 8);
+    grmerlegview->horizontalHeader()->setHighlightSections(false);
+    grmerlegview->horizontalHeader()->setSectionsClickable(true);
+    grmerlegview->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view_ = new ListViewModel(this);
+    grmerlegview->setModel(view_);
+    connect(grmerlegview->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListPage::titleClick);
+    connect(grmerlegview, &ListGrid::activity, main_, &Tfmerlegmain::NemTetlen);
+    connect(grmerlegview, &ListGrid::grossKey, main_, [this] { main_->acmjbtto->trigger(); });
+    connect(grmerlegview, &ListGrid::tareKey, main_, [this] { main_->acmjtara->trigger(); });
+    connect(grmerlegview, &QTableView::doubleClicked, this, [this] { btnmeditClick(); });
+    connect(grmerlegview, &QTableView::clicked, this, [this] { gridClicked(); });
+
+    pnlsumma = new QWidget(this);
+    pnlsumma->setObjectName(QStringLiteral("pnlsumma"));
+    auto* s = new QHBoxLayout(pnlsumma);
+    s->setContentsMargins(8, 3, 8, 3);
+    auto label = [&](QLabel*& l, const char* name) {
+        l = new QLabel(pnlsumma);
+        l->setObjectName(QString::fromLatin1(name));
+    };
+    label(lfiltermore, "lfiltermore");
+    label(lsummenny, "lsummenny");
+    label(lsumtiszta, "lsumtiszta");
+    label(lsumnetto, "lsumnetto");
+    QFont bold = lsumnetto->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    for (QLabel* l : {lsummenny, lsumtiszta, lsumnetto})
+        l->setFont(bold);
+    s->addWidget(lfiltermore);
+    s->addStretch(1);
+    s->addWidget(lsummenny);
+    s->addWidget(lsumtiszta);
+    s->addWidget(lsumnetto);
+}
+
+void ListPage::buildControls() {
+    pnlviewcont = new QWidget(this);
+    pnlviewcont->setObjectName(QStringLiteral("pnlviewcont"));
+    auto* v = new QVBoxLayout(pnlviewcont);
+    v->setContentsMargins(0, 2, 0, 0);
+    v->setSpacing(4);
+
+    // The operations on the selected ticket.
+    auto* ops = new QHBoxLayout;
+    auto button = [&](QPushButton*& b, const char* name, const char* caption) {
+        b = new QPushButton(QString::fromUtf8(caption), pnlviewcont);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        ops->addWidget(b);
+    };
+    auto tool = [&](QToolButton*& b, QWidget* parent, const char* name, const char* icon, const char* hint) {
+        b = new QToolButton(parent);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(MainIcon(QString::fromLatin1(icon)));
+        b->setIconSize(QSize(22, 22));
+        b->setToolTip(QString::fromUtf8(hint));
+        b->setAutoRaise(true);
+    };
+    lstate = new QLabel(pnlviewcont);
+    lstate->setAlignment(Qt::AlignCenter);
+    lstate->setMinimumWidth(110);
+    ops->addWidget(lstate);
+    button(btnmedit, "btnmedit", "javítás");
+    button(btnprint, "btnprint", "Nyomtat");
+    button(btnmdel, "btnmdel", "törlés");
+    button(btnmdelVissza, "btnmdelVissza", "vissza");
+    pnlfelkesz = new QWidget(pnlviewcont);
+    pnlfelkesz->setObjectName(QStringLiteral("pnlfelkesz"));
+    auto* f = new QHBoxLayout(pnlfelkesz);
+    f->setContentsMargins(0, 0, 0, 0);
+    tool(btnbtto, pnlfelkesz, "btnbtto", "gross", "Bruttó mérlegelés");
+    tool(btntara, pnlfelkesz, "btntara", "tare", "Tára mérlegelés");
+    btnlezar = new QPushButton(QStringLiteral("Lezárás"), pnlfelkesz);
+    btnlezar->setObjectName(QStringLiteral("btnlezar"));
+    btnlezar->setAutoDefault(false);
+    f->addWidget(btnbtto);
+    f->addWidget(btntara);
+    f->addWidget(btnlezar);
+    ops->addWidget(pnlfelkesz);
+    tool(btnvizszemet, pnlviewcont, "btnvizszemet", "", "csoportos víz és szemét%");
+    btnvizszemet->setText(QStringLiteral("levonás%"));
+    btnvizszemet->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ops->addWidget(btnvizszemet);
+    button(btnmklon, "btnmklon", "klón");
+    tool(btnView, pnlviewcont, "btnView", "photos", "A mérlegjegy fotói");
+    ops->addWidget(btnView);
+    ops->addStretch(1);
+    v->addLayout(ops);
+
+    // The filter.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(3);
+    rgmnem = new QGroupBox(QStringLiteral("Mozgásnem"), pnlviewcont);
+    rgmnem->setObjectName(QStringLiteral("rgmnem"));
+    auto* kinds = new QHBoxLayout(rgmnem);
+    kinds->setContentsMargins(6, 2, 6, 2);
+    rgmnemButtons = new QButtonGroup(rgmnem);
+    const char* kindItems[] = {"minden", "saját", "bevétel", "kiadás", "idegen"};
+    for (int i = 0; i < 5; ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(kindItems[i]), rgmnem);
+        rgmnemButtons->addButton(r, i);
+        kinds->addWidget(r);
+    }
+    rgmnemButtons->button(0)->setChecked(true);
+    connect(rgmnemButtons, &QButtonGroup::idClicked, this, [this] { rgmnemClick(); });
+    grid->addWidget(rgmnem, 0, 0, 1, 4);
+
+    lmtol = new QLabel(QStringLiteral("Kezdő:"), pnlviewcont);
+    lmtol->setObjectName(QStringLiteral("lmtol"));
+    dttol = new QDateEdit(pnlviewcont);
+    dttol->setObjectName(QStringLiteral("dttol"));
+    lmig = new QLabel(QStringLiteral("Záró:"), pnlviewcont);
+    lmig->setObjectName(QStringLiteral("lmig"));
+    dtig = new QDateEdit(pnlviewcont);
+    dtig->setObjectName(QStringLiteral("dtig"));
+    for (QDateEdit* d : {dttol, dtig}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
+        connect(d, &QDateEdit::dateChanged, this, [this, d](const QDate& date) {
+            if (settingDates_)
+                return;
+            QDateTime& target = d == dttol ? start : end;
+            target = QDateTime(date, target.time());
+        });
+    }
+    grid->addWidget(lmtol, 0, 4, Qt::AlignRight);
+    grid->addWidget(dttol, 0, 5);
+    grid->addWidget(lmig, 0, 6, Qt::AlignRight);
+    grid->addWidget(dtig, 0, 7);
+
+    lmnem = flatButton(pnlviewcont, "lmnem", QStringLiteral("Mozgásnem:"));
+    emmnem = box(pnlviewcont, "emmnem");
+    lmfrsz = flatButton(pnlviewcont, "lmfrsz", QStringLiteral("Gépjármű:"));
+    emfrsz = box(pnlviewcont, "emfrsz");
+    lmcikk = flatButton(pnlviewcont, "lmcikk", QStringLiteral("Cikk:"));
+    emcikk = box(pnlviewcont, "emcikk");
+    lmpartner = flatButton(pnlviewcont, "lmpartner", QStringLiteral("Ügyfél:"));
+    empartner = box(pnlviewcont, "empartner");
+    lmfuvar = flatButton(pnlviewcont, "lmfuvar", QStringLiteral("Fuvarozó:"));
+    emfuvar = box(pnlviewcont, "emfuvar");
+    lbmj = new QLabel(QStringLiteral("Megjegyzés:"), pnlviewcont);
+    lbmj->setObjectName(QStringLiteral("lbmj"));
+    emj = new QComboBox(pnlviewcont);
+    emj->setObjectName(QStringLiteral("emj"));
+    emj->setEditable(true);
+    emj->setInsertPolicy(QComboBox::NoInsert);
+    emj->setMinimumWidth(140);
+
+    grid->addWidget(lmfrsz, 1, 0, Qt::AlignRight);
+    grid->addWidget(emfrsz, 1, 1);
+    grid->addWidget(lmcikk, 1, 2, Qt::AlignRight);
+    grid->addWidget(emcikk, 1, 3);
+    grid->addWidget(lmnem, 1, 4, Qt::AlignRight);
+    grid->addWidget(emmnem, 1, 5);
+    grid->addWidget(lmpartner, 2, 0, Qt::AlignRight);
+    grid->addWidget(empartner, 2, 1);
+    grid->addWidget(lmfuvar, 2, 2, Qt::AlignRight);
+    grid->addWidget(emfuvar, 2, 3);
+    grid->addWidget(lbmj, 2, 4, Qt::AlignRight);
+    grid->addWidget(emj, 2, 5);
+
+    auto* act = new QHBoxLayout;
+    btnfilter = new QPushButton(QStringLiteral("Keresés"), pnlviewcont);
+    btnfilter->setObjectName(QStringLiteral("btnfilter"));
+    btnfilter->setAutoDefault(false);
+    btnfilter->setProperty("accent", true);
+    tool(btnfilternull, pnlviewcont, "btnfilternull", "reset", "Keresési feltételek alaphelyzetbe állítása");
+    tool(btnfiltermore, pnlviewcont, "btnfiltermore", "more", "További keresési feltételek");
+    act->addWidget(btnfilter);
+    act->addWidget(btnfilternull);
+    act->addWidget(btnfiltermore);
+    grid->addLayout(act, 2, 6, 1, 2);
+    grid->setColumnStretch(1, 2);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(5, 2);
+    v->addLayout(grid);
+
+    // Places 1 to 3 of the extra filter fields lie in their own row; the others in the hidden panel that
+    // the further-conditions window copies.
+    auto* extraRow = new QWidget(pnlviewcont);
+    extraRow->setObjectName(QStringLiteral("pnlextra"));
+    auto* er = new QHBoxLayout(extraRow);
+    er->setContentsMargins(0, 0, 0, 0);
+    extraRow->hide();
+    v->addWidget(extraRow);
+    pnFilterMore = new QWidget(this);
+    pnFilterMore->setObjectName(QStringLiteral("pnFilterMore"));
+    new QGridLayout(pnFilterMore);
+    pnFilterMore->hide();
+
+    // A box's look-up identifier is forgotten as soon as its text changes.
+    connect(emcikk, &QLineEdit::textChanged, this, [this] { SelArticle = 0; });
+    connect(empartner, &QLineEdit::textChanged, this, [this] { SelPartner = 0; });
+    connect(emfuvar, &QLineEdit::textChanged, this, [this] { SelCarrier = 0; });
+    connect(emmnem, &QLineEdit::textChanged, this, [this] { SelMoveType = 0; });
+    for (QLineEdit* e : {emmnem, emfrsz, emcikk, empartner, emfuvar})
+        connect(e, &QLineEdit::returnPressed, this, &ListPage::btnfilterClick);
+
+    connect(btnfilter, &QPushButton::clicked, this, &ListPage::btnfilterClick);
+    connect(btnfilternull, &QToolButton::clicked, this, &ListPage::btnfilternullClick);
+    connect(btnfiltermore, &QToolButton::clicked, this, &ListPage::openFilterMore);
+    connect(btnmedit, &QPushButton::clicked, this, &ListPage::btnmeditClick);
+    connect(btnmdel, &QPushButton::clicked, this, &ListPage::btnmdelClick);
+    connect(btnmdelVissza, &QPushButton::clicked, this, &ListPage::btnmdelVisszaClick);
+    connect(btnprint, &QPushButton::clicked, main_, [this] { main_->acmjprint->trigger(); });
+    connect(btnbtto, &QToolButton::clicked, main_, [this] { main_->acmjbtto->trigger(); });
+    connect(btntara, &QToolButton::clicked, main_, [this] { main_->acmjtara->trigger(); });
+    connect(btnvizszemet, &QToolButton::clicked, main_, [this] { main_->avizszemet->trigger(); });
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{btnlezar, btnmklon, btnView})
+        connect(b, &QAbstractButton::clicked, main_, [this, b] {
+            if (onListPage() && rowCount() > 0)
+                main_->notAvailable(b->text().isEmpty() ? b->toolTip() : b->text());
+        });
+
+    connect(lmcikk, &QPushButton::clicked, this, [this] {
+        if (auto* s = main_->browseSources())
+            lookup(lmcikk, &s->articles(), emcikk, QStringLiteral("CIKKNEV"), QStringLiteral("CIKKID"), &SelArticle,
+                   QStringLiteral("cikkadatainakmodositasa"));
+    });
+    connect(lmpartner, &QPushButton::clicked, this, [this] {
+        if (auto* s = main_->browseSources())
+            lookup(lmpartner, &s->partners(), empartner, QStringLiteral("PARTNERNEV"), QStringLiteral("PARTNERID"),
+                   &SelPartner, QStringLiteral("partnermodositas"));
+    });
+    connect(lmfuvar, &QPushButton::clicked, this, [this] {
+        if (auto* s = main_->browseSources())
+            lookup(lmfuvar, &s->partners(), emfuvar, QStringLiteral("PARTNERNEV"), QStringLiteral("PARTNERID"),
+                   &SelCarrier, QStringLiteral("partnermodositas"));
+    });
+    connect(lmnem, &QPushButton::clicked, this, [this] {
+        if (auto* s = main_->browseSources())
+            lookup(lmnem, &s->moveTypes(), emmnem, QStringLiteral("ROVIDNEV"), QStringLiteral("MNEMID"), &SelMoveType,
+                   QStringLiteral("mnemmodositas"));
+    });
+    connect(lmfrsz, &QPushButton::clicked, this, [this] {
+        // The plate filter always matches by text; the vehicle's identifier is not kept.
+        if (auto* s = main_->browseSources())
+            lookup(lmfrsz, &s->vehicles(), emfrsz, QStringLiteral("FRSZ"), QStringLiteral("GKID"), nullptr,
+                   QStringLiteral("gkmodositas"));
+    });
+}
+
+bool ListPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        (watched == pnListHeader || watched == lPrevNetto || watched == lPrevTiszta || watched == ltotalnetto ||
+         watched == ltotaltiszta)) {
+        openCumulationStart();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ListPage::datesChanged() {
+    settingDates_ = true;
+    dttol->setDate(start.date());
+    dtig->setDate(end.date());
+    settingDates_ = false;
+}
+
+void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
+    auto* extraRow = pnlviewcont->findChild<QWidget*>(QStringLiteral("pnlextra"));
+    auto* rowLayout = static_cast<QHBoxLayout*>(extraRow->layout());
+    auto* moreLayout = static_cast<QGridLayout*>(pnFilterMore->layout());
+    std::vector<const Tmezodef*> filters;
+    for (const Tmezodef& d : fields)
+        if (d.isSearchField() && !d.name.isEmpty())
+            filters.push_back(&d);
+    const int n = static_cast<int>(filters.size());
+    QWidget* previous = emmnem;
+    int place = 0;
+    for (const Tmezodef* d : filters) {
+        ++place;
+        QWidget* parent = place <= 3 ? extraRow : pnFilterMore;
+        ExtraFilterControl c;
+        c.field = d;
+        c.place = place;
+        const QString caption = d->label + QLatin1Char(':');
+        if (d->kind == Tmezodef::CodeList) {
+            auto* b = flatButton(parent, "", caption);
+            b->setObjectName(QStringLiteral("lmj") + d->name);
+            b->setProperty("tag", 0);
+            c.caption = b;
+        } else {
+            auto* l = new QLabel(caption, parent);
+            l->setObjectName(QStringLiteral("lmj") + d->name);
+            l->setAlignment(Qt::AlignCenter);
+            c.caption = l;
+        }
+        if (d->kind == Tmezodef::ValueList) {
+            auto* combo = new QComboBox(parent);
+            combo->setObjectName(QStringLiteral("cmj") + d->name);
+            combo->addItem(QString());
+            combo->addItems(d->values.split(QLatin1Char(',')));
+            combo->setMaxVisibleItems(12);
+            combo->setCurrentIndex(0);
+            combo->setMinimumWidth(n < 3 ? 140 : 90);
+            c.value = combo;
+        } else {
+            auto* e = new QLineEdit(parent);
+            e->setObjectName(QStringLiteral("emj") + d->name);
+            if (d->maxLength > 0)
+                e->setMaxLength(d->maxLength);
+            e->setClearButtonEnabled(true);
+            connect(e, &QLineEdit::returnPressed, this, &ListPage::btnfilterClick);
+            c.value = e;
+        }
+        if (place <= 3) {
+            rowLayout->addWidget(c.caption);
+            rowLayout->addWidget(c.value, 1);
+        } else {
+            moreLayout->addWidget(c.caption, place - 4, 0, Qt::AlignRight);
+            moreLayout->addWidget(c.value, place - 4, 1);
+        }
+        // The value boxes follow emmnem in the tab order.
+        setTabOrder(previous, c.value);
+        previous = c.value;
+        extras_.push_back(c);
+    }
+    for (const ExtraFilterControl& c : extras_)
+        if (auto* b = qobject_cast<QPushButton*>(c.caption))
+            connect(b, &QPushButton::clicked, this, [this, c] { lookupCode(c, c.value); });
+    if (!extras_.empty())
+        setTabOrder(previous, emfrsz);
+    extraRow->setVisible(place > 0);
+    rowLayout->addStretch(1);
+    btnfiltermore->setVisible(place >= 4 || GetParam(QStringLiteral("attekint.oraperc")) == QLatin1String("1") ||
+                              !GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty());
+}
+
+void ListPage::Prepare() {
+    TData* data = main_->data();
+    const QDate today = main_->clock().now().date();
+    // Step 6 of the window's creation: the order, the end today, the start at the season's beginning.
+    order_ = ListOrder{};
+    end = QDateTime(today, QTime(0, 0));
+    start = SeasonStart(GetParam(QStringLiteral("attekint.szezon")), today);
+    datesChanged();
+    // Step 7: the header strip and the cumulation start.
+    pnListHeader->setVisible(GetParam(QStringLiteral("attekint.gongyolites")) == QLatin1String("1"));
+    CumulationStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    if (pnListHeader->isVisibleTo(this) && data) {
+        const QDate stored = QDate::fromString(ReadSystemValue(data->mkSQL(), QStringLiteral("gongyoliteskezdete")),
+                                               QStringLiteral("yyyy-MM-dd"));
+        if (stored.isValid())
+            CumulationStart = QDateTime(stored, QTime(0, 0));
+    }
+    if (data) {
+        view_->setSourceModel(&data->queries().list());
+        view_->setKindColumn(data->queries().list().columnOf(QStringLiteral("MNEMTIPUS")));
+    }
+    // Step 20: the stock remarks.
+    emj->clear();
+    emj->addItem(QString());
+    if (data)
+        for (const QString& line : ReadFileLines(data->mkSQL(), QStringLiteral("merlegmegj.txt")))
+            if (!line.trimmed().isEmpty())
+                emj->addItem(line);
+    emj->setCurrentIndex(0);
+    SetFilter();
+}
+
+int ListPage::listState() const {
+    const int id = main_->rgtipusButtons->checkedId();
+    return id < 0 ? OpenList : id;
+}
+
+bool ListPage::headerVisible() const {
+    return pnListHeader->isVisibleTo(const_cast<ListPage*>(this));
+}
+
+ListFilterState ListPage::filterState() const {
+    ListFilterState s;
+    s.state = listState();
+    s.movementKind = qMax(0, rgmnemButtons->checkedId());
+    s.start = start;
+    s.end = end;
+    s.plate = emfrsz->text();
+    s.article = emcikk->text();
+    s.partner = empartner->text();
+    s.carrier = emfuvar->text();
+    s.moveType = emmnem->text();
+    s.SelArticle = SelArticle;
+    s.SelPartner = SelPartner;
+    s.SelCarrier = SelCarrier;
+    s.SelMoveType = SelMoveType;
+    s.remark = emj->currentText();
+    s.DeliveryNoteFilter = DeliveryNoteFilter;
+    for (const ExtraFilterControl& c : extras_)
+        s.extras.push_back({c.value->objectName().mid(3), c.text()});
+    s.CumulationStart = CumulationStart;
+    return s;
+}
+
+void ListPage::SetFilter() {
+    const ListConditions c = FilterStr(filterState());
+    end = c.end;
+    if (emfrsz->text() != c.plate)
+        emfrsz->setText(c.plate);
+    datesChanged();
+    dateColumn_ = c.dateColumn;
+    if (TData* data = main_->data()) {
+        DataQueries& q = data->queries();
+        q.listQuery.where = c.list;
+        q.listQuery.orderBy = order_.field;
+        q.listQuery.ascending = order_.ascending;
+        q.totalsQuery.where = c.earlier;
+    }
+    const int state = listState();
+    pnlfelkesz->setVisible(state == OpenList);
+    btnmdel->setVisible(state != DeletedList);
+    btnmdelVissza->setVisible(state == DeletedList);
+    btnvizszemet->setVisible(main_->avizszemet->isEnabled());
+    setStateColours();
+    showColumns();
+}
+
+void ListPage::setStateColours() {
+    static const char* const colours[] = {"#f9a825", "#2e7d32", "#9e9e9e"};
+    const int state = listState();
+    const QStringList items = Message(QStringLiteral("mainlistaszuro")).split(QLatin1Char('|'));
+    lstate->setText(state < items.size() ? items.at(state) : QString());
+    lstate->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; border-radius: 4px; "
+                                         "padding: 3px 10px;")
+                              .arg(QLatin1String(colours[qBound(0, state, 2)])));
+}
+
+void ListPage::showColumns() {
+    TData* data = main_->data();
+    if (!data || view_->sourceModel() == nullptr)
+        return;
+    const auto& columns = data->queries().list().columns();
+    const int charWidth = grmerlegview->fontMetrics().averageCharWidth();
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+        const ListColumn& c = columns[static_cast<size_t>(i)];
+        bool visible = c.visible;
+        if (c.field == QLatin1String("CRIDO"))
+            visible = dateColumn_ == QLatin1String("CRIDO");
+        else if (c.field == QLatin1String("PRINTIDO"))
+            visible = dateColumn_ != QLatin1String("CRIDO");
+        grmerlegview->setColumnHidden(i, !visible);
+        if (visible)
+            grmerlegview->setColumnWidth(i, qMax(4, c.width > 0 ? c.width : 10) * charWidth + 16);
+    }
+    markSortedColumn();
+}
+
+void ListPage::markSortedColumn() {
+    TData* data = main_->data();
+    if (!data)
+        return;
+    view_->setSortedColumn(data->queries().list().columnOf(order_.field));
+}
+
+int ListPage::rowCount() const {
+    return view_->rowCount();
+}
+
+int ListPage::currentTicket() const {
+    TData* data = main_->data();
+    const QModelIndex index = grmerlegview->currentIndex();
+    if (!data || !index.isValid())
+        return 0;
+    return data->queries().list().value(index.row(), QStringLiteral("MERLEGID")).toInt();
+}
+
+void ListPage::Requery(int merlegid) {
+    TData* data = main_->data();
+    if (!data) {
+        main_->TetlensegIndit();
+        return;
+    }
+    const bool header = headerVisible();
+    try {
+        data->queries().Requery(header);
+    } catch (const fb::Error& e) {
+        // A failed re-read is logged; the filter stays as it is.
+        WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("ListPage"));
+        main_->setStatusText(e.message());
+    }
+    showColumns();
+    placeCursor(merlegid);
+    SetSummaCimkek();
+    main_->TetlensegIndit();
+}
+
+void ListPage::placeCursor(int merlegid) {
+    TData* data = main_->data();
+    if (!data)
+        return;
+    auto& model = data->queries().list();
+    int row = merlegid > 0 ? model.rowOfTicket(merlegid) : -1;
+    if (row < 0)
+        row = view_->rowCount() - 1;
+    if (row < 0)
+        return;
+    const QModelIndex index = view_->index(row, qMax(0, grmerlegview->horizontalHeader()->logicalIndexAt(0)));
+    grmerlegview->setCurrentIndex(index);
+    grmerlegview->selectRow(row);
+    grmerlegview->scrollTo(index);
+}
+
+void ListPage::SetSummaCimkek() {
+    TData* data = main_->data();
+    if (!data)
+        return;
+    const DataQueries& q = data->queries();
+    lsumnetto->setText(SummaText(QStringLiteral("sumnetto"), q.TotalNet));
+    lsumtiszta->setText(SummaText(QStringLiteral("sumtiszta"), q.TotalClean));
+    const bool quantity = q.TotalQuantity != 0 && !q.QuantityUnit.isEmpty() && q.QuantityUnit != MixedUnitsMarker();
+    lsummenny->setVisible(quantity);
+    if (quantity)
+        lsummenny->setText(
+            QStringLiteral("   ") +
+            FormatText(Message(QStringLiteral("summennyiseg")),
+                       {FormatThousands(static_cast<double>(q.TotalQuantity)) + QLatin1Char(' ') + q.QuantityUnit}) +
+            QStringLiteral("   "));
+    if (headerVisible()) {
+        lPrevNetto->setText(SummaText(QStringLiteral("prevnetto"), q.SeasonNet));
+        lPrevTiszta->setText(SummaText(QStringLiteral("prevtiszta"), q.SeasonClean));
+        ltotalnetto->setText(SummaText(QStringLiteral("totalnetto"), q.SeasonNet + q.TotalNet));
+        ltotaltiszta->setText(SummaText(QStringLiteral("totaltiszta"), q.SeasonClean + q.TotalClean));
+    }
+}
+
+QString ListPage::PrtTolIgString() {
+    const bool hours = GetParam(QStringLiteral("attekint.oraperc")) == QLatin1String("1");
+    const QString text = merleg::PrtTolIgString(start, end, hours);
+    lfiltermore->setText(hours ? text : QString());
+    return text;
+}
+
+QString ListPage::PrtSzukitesiFeltetelek() {
+    FilterDescriptionInput in;
+    const int kind = rgmnemButtons->checkedId();
+    if (kind > 0)
+        in.movementItem = rgmnemButtons->button(kind)->text();
+    in.moveType = emmnem->text();
+    in.plate = emfrsz->text();
+    in.article = emcikk->text();
+    in.partner = empartner->text();
+    in.carrier = emfuvar->text();
+    in.remark = emj->currentText();
+    in.DeliveryNoteFilter = DeliveryNoteFilter;
+    for (const ExtraFilterControl& c : extras_)
+        in.extras.push_back({c.field->label, c.text()});
+    const QString text = merleg::PrtSzukitesiFeltetelek(in);
+    main_->setStatusText(text);
+    return text;
+}
+
+bool ListPage::onListPage() const {
+    return main_->currentPage() == QLatin1String("mview");
+}
+
+void ListPage::btnfilterClick() {
+    if (!onListPage()) {
+        if (main_->currentPage() != QLatin1String("mlogin"))
+            return;
+        main_->showPage(QStringLiteral("mview"));
+    }
+    SetFilter();
+    Requery(0);
+    PrtTolIgString();
+    PrtSzukitesiFeltetelek();
+    const int state = listState();
+    main_->btnstat->setEnabled(state == ClosedList);
+    if (dryingOn() && rgmnemButtons->checkedId() == 2)
+        updateSettlementButton();
+    const bool view =
+        state == DeletedList || (state == ClosedList && GetParamInt(QStringLiteral("attekint.lezartjegy.jav"), 0) == 0);
+    btnmedit->setText(Message(view ? QStringLiteral("megtekint") : QStringLiteral("javitas")));
+}
+
+void ListPage::updateSettlementButton() {
+    // The settlement sheet needs one article and one partner over the whole list.
+    TData* data = main_->data();
+    bool same = rowCount() > 0;
+    if (data && same) {
+        auto& model = data->queries().list();
+        const QVariant article = model.value(0, QStringLiteral("CIKK"));
+        const QVariant partner = model.value(0, QStringLiteral("PARTNER"));
+        for (int r = 1; same && r < rowCount(); ++r)
+            same = model.value(r, QStringLiteral("CIKK")) == article &&
+                   model.value(r, QStringLiteral("PARTNER")) == partner;
+    }
+    main_->btnelsz->setEnabled(same);
+}
+
+void ListPage::rgmnemClick() {
+    if (dryingOn()) {
+        const bool intake = rgmnemButtons->checkedId() == 2;
+        main_->btnvprint2->setEnabled(intake);
+        main_->btnelsz->setEnabled(intake);
+        main_->avizszemet->setEnabled(intake);
+    }
+    btnfilterClick();
+}
+
+void ListPage::btnfilternullClick() {
+    for (QLineEdit* e : {emmnem, emfrsz, emcikk, empartner, emfuvar})
+        e->clear();
+    end = QDateTime(main_->clock().now().date(), QTime(0, 0));
+    datesChanged();
+    if (rgmnemButtons->checkedId() != 0) {
+        rgmnemButtons->button(0)->setChecked(true);
+        if (dryingOn()) {
+            main_->btnvprint2->setEnabled(false);
+            main_->btnelsz->setEnabled(false);
+            main_->avizszemet->setEnabled(false);
+        }
+    }
+    SelArticle = SelPartner = SelCarrier = SelMoveType = 0;
+    DeliveryNoteFilter.clear();
+    for (const ExtraFilterControl& c : extras_) {
+        c.setText(QString());
+        c.caption->setProperty("tag", 0);
+    }
+    SetFilter();
+    Requery(0);
+    PrtTolIgString();
+    PrtSzukitesiFeltetelek();
+}
+
+void ListPage::titleClick(int column) {
+    main_->NemTetlen();
+    TData* data = main_->data();
+    if (!data)
+        return;
+    const auto& columns = data->queries().list().columns();
+    if (column < 0 || column >= static_cast<int>(columns.size()))
+        return;
+    const ListColumn& c = columns[static_cast<size_t>(column)];
+    if (!SortByColumn(order_, c.field, c.isStored()))
+        return;
+    DataQueries& q = data->queries();
+    q.listQuery.orderBy = order_.field;
+    q.listQuery.ascending = order_.ascending;
+    Requery(currentTicket());
+    markSortedColumn();
+}
+
+void ListPage::lookup(QPushButton* caption, BrowseDataset* dataset, QLineEdit* target, const QString& nameField,
+                      const QString& idField, int* selected, const QString& editTitleKey) {
+    const int row = Browse(this, caption->text(), QString(), editTitleKey, idField, *dataset);
+    if (row < 0)
+        return;
+    // The name first: its change clears the identifier, which is set right after.
+    target->setText(dataset->value(row, nameField).toString());
+    if (selected)
+        *selected = dataset->value(row, idField).toInt();
+}
+
+void ListPage::lookupCode(const ExtraFilterControl& control, QWidget* target) {
+    BrowseSources* sources = main_->browseSources();
+    if (!sources || !control.field)
+        return;
+    BrowseDataset& codes = sources->codes(control.field->name);
+    const int row = Browse(this, control.field->label, QString(), QStringLiteral("kodadatainakmodositasa"),
+                           QStringLiteral("KODID"), codes);
+    if (row < 0)
+        return;
+    if (auto* e = qobject_cast<QLineEdit*>(target))
+        e->setText(codes.value(row, QStringLiteral("NEV")).toString());
+    control.caption->setProperty("tag", codes.value(row, QStringLiteral("KODID")));
+}
+
+void ListPage::btnmeditClick() {
+    if (!onListPage() || rowCount() == 0)
+        return;
+    main_->TetlensegFelfuggeszt();
+    main_->MerlegjegyEdit(currentTicket());
+    main_->TetlensegIndit();
+}
+
+void ListPage::btnmdelClick() {
+    TData* data = main_->data();
+    if (!data || !onListPage() || rowCount() == 0)
+        return;
+    main_->TetlensegFelfuggeszt();
+    const int id = currentTicket();
+    try {
+        const ListActionResult r = DeleteOrVoidTicket(main_->asker(), data->mkSQL(), id, listState());
+        if (r.exportFile)
+            exportTicket(id);
+        if (r.reissue)
+            main_->notAvailable(Message(QStringLiteral("mjegylerontasa")).section(QLatin1Char('|'), 1, 1));
+        if (!r.changed) {
+            main_->TetlensegIndit();
+            return;
+        }
+    } catch (const fb::Error& e) {
+        ReportWriteFailure(this, e.message(), this);
+    }
+    Requery(0);
+}
+
+void ListPage::btnmdelVisszaClick() {
+    TData* data = main_->data();
+    if (!data || !onListPage() || rowCount() == 0)
+        return;
+    main_->TetlensegFelfuggeszt();
+    const int id = currentTicket();
+    try {
+        if (RestoreTicket(main_->asker(), data->mkSQL(), id).exportFile)
+            exportTicket(id);
+    } catch (const fb::Error& e) {
+        ReportWriteFailure(this, e.message(), this);
+    }
+    Requery(0);
+}
+
+void ListPage::exportTicket(int) {
+    // The per-ticket export file comes with the export part of the program; a site that has it switched on
+    // is told that this ticket's file was not written.
+    if (!GetParam(QStringLiteral("export.mjegy-csv")).trimmed().isEmpty())
+        main_->notAvailable(QStringLiteral("export.mjegy-csv"));
+}
+
+void ListPage::gridClicked() {
+    if (GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty() || !main_->MenuPrint)
+        return;
+    TData* data = main_->data();
+    for (QAction* a : main_->MenuPrint->actions())
+        if (a->objectName() == QLatin1String("mnuol_szallitolevelnyomtat_")) {
+            const QModelIndex index = grmerlegview->currentIndex();
+            const bool pattern =
+                data && index.isValid() &&
+                !data->queries().list().value(index.row(), QStringLiteral("SZALLMINTA")).toString().trimmed().isEmpty();
+            a->setEnabled(listState() == ClosedList && pattern);
+        }
+}
+
+void ListPage::openCumulationStart() {
+    TData* data = main_->data();
+    if (!data)
+        return;
+    main_->TetlensegFelfuggeszt();
+    TfTeremtesEdit dialog(this, CumulationStart.date());
+    if (dialog.exec() != QDialog::Accepted) {
+        main_->TetlensegIndit();
+        return;
+    }
+    try {
+        WriteSystemValue(data->mkSQL(), QStringLiteral("gongyoliteskezdete"),
+                         dialog.date().toString(QStringLiteral("yyyy-MM-dd")));
+        CumulationStart = QDateTime(dialog.date(), QTime(0, 0));
+    } catch (const fb::Error& e) {
+        ReportWriteFailure(this, e.message(), this);
+    }
+    SetFilter();
+    Requery(currentTicket());
+}
+
+void ListPage::openFilterMore() {
+    TfFilterMore dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.apply();
+        btnfilterClick();
+    }
+}
+
+void ListPage::retranslate() {
+    const QStringList kinds = Message(QStringLiteral("mainmnemszuro")).split(QLatin1Char('|'));
+    for (int i = 0; i < 5 && i < kinds.size(); ++i)
+        rgmnemButtons->button(i)->setText(kinds.at(i));
+    for (const ExtraFilterControl& c : extras_) {
+        const QString caption = c.field->label + QLatin1Char(':');
+        if (auto* l = qobject_cast<QLabel*>(c.caption))
+            l->setText(caption);
+        else if (auto* b = qobject_cast<QPushButton*>(c.caption))
+            b->setText(caption);
+    }
+    setStateColours();
+    const int state = listState();
+    const bool view =
+        state == DeletedList || (state == ClosedList && GetParamInt(QStringLiteral("attekint.lezartjegy.jav"), 0) == 0);
+    btnmedit->setText(Message(view ? QStringLiteral("megtekint") : QStringLiteral("javitas")));
+    SetSummaCimkek();
+}
+
+} // namespace merleg

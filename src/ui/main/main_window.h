@@ -1,0 +1,166 @@
+// Tfmerlegmain: the program's only top-level window: the home, list and options pages, the right-hand panel
+// with the live weight, the status bar, the keyboard shortcuts and the list's refresh timer.
+#pragma once
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace merleg {
+
+class BrowseSources;
+class Clock;
+class HomePage;
+class ListPage;
+class OptionsPage;
+class QuestionAsker;
+class TData;
+class Timer;
+class Tserial;
+class WeightLabel;
+
+class Tfmerlegmain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Without a data module the window is only built (its look and its texts); every operation that needs
+    // the databases then does nothing.
+    Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* parent = nullptr);
+    ~Tfmerlegmain() override;
+
+    // The creation steps that need the databases: login, list filter, scale, version checks, menus. False
+    // when the program must terminate.
+    bool Prepare();
+    void SwitchDatabase(const QString& name);
+
+    // Pages: "mlogin", "mview", "mopt".
+    QString currentPage() const;
+    void showPage(const QString& name);
+    QString PrevPage;
+    QString pageHelpKeyword() const;
+
+    // The list and the refresh timer.
+    void Requery(int merlegid = 0);
+    void TetlensegIndit();
+    void TetlensegFelfuggeszt();
+    void NemTetlen();
+    void TetlensegTimer();
+    bool Idle() const { return idle_; }
+    bool refreshTimerActive() const;
+    int refreshInterval() const;
+
+    // Language buttons: the interface language by code ("hu", "en", "ro"), then SetMyLanguage.
+    void btlangClick(const QString& code);
+    void SetMyLanguage();
+
+    // Operations of later parts of the program: a status-bar text says they are not available yet.
+    void notAvailable(const QString& what);
+    bool MerlegjegyEdit(int merlegid);
+    void btnmainnewClick();
+    void btnmainviewClick();
+    void btnoptionsClick();
+    void connectScale();
+    void sorompoHndl();
+    void btnTavozhatClick();
+    void runBtnClick();
+    void exitAtOnce();
+
+    void setStatusText(const QString& text);
+    QString statusText() const;
+    // Questions of the list operations (tests put a scripted answerer here; null: the question dialog).
+    void setAsker(QuestionAsker* asker) { asker_ = asker; }
+    QuestionAsker& asker();
+
+    TData* data() const { return data_; }
+    Tserial* scale() const { return scale_; }
+    Clock& clock() const { return clock_; }
+    BrowseSources* browseSources() const { return browse_.get(); }
+
+    // Components.
+    QStackedWidget* Notebook = nullptr;
+    QWidget* pnlmain = nullptr;
+    QStackedWidget* jobbnote = nullptr;
+    QLabel* Status = nullptr;
+    QLabel* lmerleg = nullptr;
+    QLabel* lpozicio = nullptr;
+    QLabel* lpozicioNincs = nullptr;
+    QToolButton* btnTavozhat = nullptr;
+    QPushButton* btnmainnew = nullptr;
+    QPushButton* btnmainview = nullptr;
+    QPushButton* runBtn = nullptr;
+    QGroupBox* rgtipus = nullptr;
+    QButtonGroup* rgtipusButtons = nullptr;
+    QPushButton* btnvprint = nullptr;
+    QPushButton* btnvprint2 = nullptr;
+    QPushButton* btnelsz = nullptr;
+    QPushButton* btnstat = nullptr;
+    QPushButton* btnvprintmas = nullptr;
+    QPushButton* btnAuto = nullptr;
+    QMenu* MenuPrint = nullptr;
+    QMenu* MenuSrv = nullptr;
+    QAction* mnuseriallog = nullptr;
+    QToolButton* btnhome = nullptr;
+    QToolButton* btnoptions = nullptr;
+    QToolButton* btnexit = nullptr;
+    QToolButton* btlanghu = nullptr;
+    QToolButton* btlangro = nullptr;
+    QToolButton* btlangen = nullptr;
+    QAction* acviewjav = nullptr;
+    QAction* acnew = nullptr;
+    QAction* acdel = nullptr;
+    QAction* acmjprint = nullptr;
+    QAction* acmjfilter = nullptr;
+    QAction* acmjbtto = nullptr;
+    QAction* acmjtara = nullptr;
+    QAction* avizszemet = nullptr;
+    HomePage* home = nullptr;
+    ListPage* list = nullptr;
+    OptionsPage* options = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildRightPanel();
+    void buildActions();
+    void buildServiceMenu();
+    void buildDatabaseMenu();
+    void buildPrintMenu();
+    void pageChanged();
+    void translateRightPanel();
+    void activated(bool active);
+    void startDetached(const QString& program, const QStringList& arguments);
+    void openHelp();
+    void openManual();
+    void startBackup();
+    void startEkaer();
+    void shutdownDatabase();
+
+    TData* data_;
+    Tserial* scale_;
+    Clock& clock_;
+    std::unique_ptr<Timer> Tetlenseg;
+    std::unique_ptr<WeightLabel> weightLabel_;
+    std::unique_ptr<BrowseSources> browse_;
+    std::unique_ptr<QObject> menuItems_; // items of the data-driven menus, kept out of the translation walk
+    std::unique_ptr<QuestionAsker> dialogAsker_;
+    QuestionAsker* asker_ = nullptr;
+    QMenu* mnuDbSel_ = nullptr;
+    QString statusText_;
+    bool idle_ = false;
+    bool closed_ = false;
+    bool skipClosingCommand_ = false;
+};
+
+} // namespace merleg

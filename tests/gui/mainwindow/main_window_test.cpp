@@ -1,0 +1,226 @@
+// The main window on a real site: pages and navigation, the status bar, the refresh timer, the language
+// buttons, and the operations that are not there yet.
+#include "app/delphi_format.h"
+#include "app/version.h"
+#include "main_window_fixture.h"
+#include "scale/fake_serial_port.h"
+#include "scale/scale_module.h"
+#include "ui/main/home_page.h"
+#include "ui/main/options_page.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QComboBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace merleg;
+
+namespace {
+
+using MainWindow = test::MainWindowTest;
+
+TEST_F(MainWindow, StartsOnTheHomePageWithTheVersionInTheStatusBar) {
+    open();
+    show();
+    EXPECT_EQ(window->currentPage(), "mlogin");
+    EXPECT_EQ(window->jobbnote->currentIndex(), 0);
+    EXPECT_EQ(window->statusText(), Message("verzio") + " " + FullVersion());
+    EXPECT_EQ(window->windowTitle(), Message("fmain.caption"));
+    EXPECT_TRUE(window->home->btnDbSel->isHidden()); // no [db] entries
+    EXPECT_FALSE(window->Idle());
+}
+
+TEST_F(MainWindow, TheOverviewOpensTheListAndHomeReturns) {
+    open();
+    ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    ticket(test::T("", "B", 2000, 1800, QDateTime(QDate(2024, 5, 15), QTime(8, 0))));
+    show();
+    window->btnmainview->click();
+    EXPECT_EQ(window->currentPage(), "mview");
+    EXPECT_EQ(window->jobbnote->currentIndex(), 1);
+    EXPECT_EQ(list().rowCount(), 2);
+    // After a re-read without a ticket the cursor stands on the last row.
+    EXPECT_EQ(list().grmerlegview->currentIndex().row(), 1);
+    EXPECT_TRUE(window->Idle());
+    window->btnhome->click();
+    EXPECT_EQ(window->currentPage(), "mlogin");
+    EXPECT_EQ(window->statusText(), Message("verzio") + " " + FullVersion());
+}
+
+TEST_F(MainWindow, F3OnTheHomePageOpensTheListAndOnTheOptionsPageDoesNothing) {
+    open();
+    ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    show();
+    window->btnoptions->click();
+    EXPECT_EQ(window->currentPage(), "mopt");
+    EXPECT_EQ(window->options->pcopt->currentIndex(), 0);
+    EXPECT_FALSE(window->options->grdopt->isHidden());
+    window->acmjfilter->trigger();
+    EXPECT_EQ(window->currentPage(), "mopt");
+    window->btnhome->click();
+    EXPECT_TRUE(window->options->grdopt->isHidden());
+    window->acmjfilter->trigger();
+    EXPECT_EQ(window->currentPage(), "mview");
+    EXPECT_EQ(list().rowCount(), 1);
+}
+
+TEST_F(MainWindow, TheParameterGridListsTheParametersOfTheChosenSection) {
+    open();
+    show();
+    window->btnoptions->click();
+    auto* grid = window->options->parameters;
+    ASSERT_GT(grid->rowCount(), 0);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        EXPECT_TRUE(grid->item(r, 0)->text().startsWith("prg.", Qt::CaseInsensitive))
+            << grid->item(r, 0)->text().toStdString();
+    window->options->eszekciok->setCurrentIndex(1);
+    window->options->SectionChanged(1);
+    bool frissit = false;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        EXPECT_TRUE(grid->item(r, 0)->text().startsWith("attekint.", Qt::CaseInsensitive));
+        frissit = frissit || grid->item(r, 0)->text() == "attekint.frissit";
+    }
+    EXPECT_TRUE(frissit);
+}
+
+TEST_F(MainWindow, TheRefreshIntervalComesFromMinutesWithAPointOrAComma) {
+    for (const char* minutes : {"0.5", "0,5"}) {
+        open({{"attekint.frissit", minutes}});
+        show();
+        window->btnmainview->click();
+        EXPECT_TRUE(window->refreshTimerActive()) << minutes;
+        EXPECT_EQ(window->refreshInterval(), 30000) << minutes;
+        window.reset();
+        data.reset();
+    }
+}
+
+TEST_F(MainWindow, TheListIsReadAgainAfterTheIntervalUnlessTheMouseMovesOverIt) {
+    open({{"attekint.frissit", "0.5"}});
+    ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    show();
+    window->btnmainview->click();
+    ASSERT_EQ(list().rowCount(), 1);
+    ticket(test::T("", "B", 500, 500, QDateTime(QDate(2024, 5, 15), QTime(9, 0))));
+    clock.advance(20000);
+    window->NemTetlen(); // mouse movement over the grid
+    clock.advance(20000);
+    EXPECT_EQ(list().rowCount(), 1);
+    clock.advance(10000);
+    EXPECT_EQ(list().rowCount(), 2);
+    // A dialog of a list operation suspends the timer; nothing is read then.
+    window->TetlensegFelfuggeszt();
+    EXPECT_FALSE(window->Idle());
+    ticket(test::T("", "B", 700, 700, QDateTime(QDate(2024, 5, 15), QTime(9, 10))));
+    clock.advance(60000);
+    EXPECT_EQ(list().rowCount(), 2);
+}
+
+TEST_F(MainWindow, WithoutARefreshParameterTheTimerStaysOff) {
+    open({{"attekint.frissit", "soon"}});
+    show();
+    window->btnmainview->click();
+    EXPECT_FALSE(window->refreshTimerActive());
+    EXPECT_TRUE(window->Idle());
+}
+
+TEST_F(MainWindow, ALanguageButtonTranslatesTheWindowAtOnceTheStatusBarIncluded) {
+    open();
+    show();
+    window->btlangen->click();
+    EXPECT_EQ(window->windowTitle(), "Weighbridge");
+    EXPECT_EQ(window->btnmainnew->text(), "&New ticket");
+    EXPECT_EQ(window->statusText(), "Version: " + FullVersion());
+    EXPECT_EQ(window->rgtipus->title(), "Type");
+    EXPECT_EQ(window->rgtipusButtons->button(1)->text(), "closed");
+    EXPECT_EQ(list().rgmnemButtons->button(2)->text(), "intake");
+    EXPECT_EQ(list().lmcikk->text(), "Article:");
+    window->btlangro->click();
+    EXPECT_EQ(window->windowTitle(), "Cântar");
+    EXPECT_EQ(window->statusText(), "Versiune: " + FullVersion());
+    window->btlanghu->click();
+    EXPECT_EQ(window->btnmainnew->text(), "&Új mérlegjegy");
+}
+
+TEST_F(MainWindow, OperationsOfLaterPartsSayTheyAreNotAvailableAndChangeNothing) {
+    open();
+    const int id = ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    show();
+    window->btnmainnew->click();
+    EXPECT_TRUE(window->statusText().startsWith(FormatText(Message("nemelerheto"), {QString()})))
+        << window->statusText().toStdString();
+    EXPECT_EQ(window->currentPage(), "mlogin");
+    window->btnmainview->click();
+    window->setStatusText(QString());
+    window->acmjbtto->trigger();
+    EXPECT_TRUE(window->statusText().contains(window->acmjbtto->text()));
+    window->setStatusText(QString());
+    window->acviewjav->trigger();
+    EXPECT_FALSE(window->statusText().isEmpty());
+    EXPECT_EQ(flagOf(id), "");
+    EXPECT_TRUE(window->Idle());
+}
+
+TEST_F(MainWindow, WithIndicatorNoneTheGrossAndTareButtonsAreHiddenButTheShortcutStillAnswers) {
+    open();
+    ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    data->settings().setValue("merleg", "type", "NINCS");
+    auto port = std::make_unique<FakeSerialPort>();
+    Tserial scale(clock, std::move(port), site.folder());
+    window = std::make_unique<Tfmerlegmain>(data.get(), &scale, clock);
+    ASSERT_TRUE(window->Prepare());
+    window->btnmainview->click();
+    EXPECT_TRUE(list().btnbtto->isHidden());
+    EXPECT_TRUE(list().btntara->isHidden());
+    window->acmjbtto->trigger();
+    EXPECT_TRUE(window->statusText().contains(window->acmjbtto->text()));
+    window.reset();
+}
+
+TEST_F(MainWindow, ThePositionInputShowsTheStateAndMayLeaveDrivesTheOutput) {
+    open();
+    data->settings().setValue("merleg", "type", "RINSTRUM");
+    data->settings().setValue("merleg", "sorompoin", "CTS");
+    data->settings().setValue("merleg", "sorompoout", "DTR");
+    auto port = std::make_unique<FakeSerialPort>();
+    FakeSerialPort* lines = port.get();
+    Tserial scale(clock, std::move(port), site.folder());
+    window = std::make_unique<Tfmerlegmain>(data.get(), &scale, clock);
+    ASSERT_TRUE(window->Prepare());
+    window->show();
+    lines->setLine(ModemCts, true);
+    EXPECT_TRUE(scale.InPosition());
+    EXPECT_FALSE(window->lpozicio->isHidden());
+    EXPECT_TRUE(window->lpozicioNincs->isHidden());
+    EXPECT_FALSE(window->btnTavozhat->isHidden());
+    window->btnTavozhat->click();
+    EXPECT_TRUE(window->btnTavozhat->isChecked());
+    EXPECT_TRUE(scale.MayLeave());
+    lines->setLine(ModemCts, false);
+    EXPECT_TRUE(window->lpozicio->isHidden());
+    EXPECT_FALSE(window->lpozicioNincs->isHidden());
+    EXPECT_TRUE(window->btnTavozhat->isHidden());
+    EXPECT_FALSE(window->btnTavozhat->isChecked()); // raised when it goes
+    window.reset();
+}
+
+TEST_F(MainWindow, ShiftRightClickOnExitSkipsTheClosingCommandAndKeepsTheDatabaseForTheStopTime) {
+    open({{"export.zkp-parancs", "echo never"}});
+    show();
+    QTest::mouseClick(window->btnexit, Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_TRUE(data->dbmerleg().isOpen());
+    window.reset();
+    fb::Statement st(data->dbmerleg());
+    EXPECT_EQ(ReadSystemValue(st, "lastrunstop"), "2024-05-15 09:30:00");
+}
+
+} // namespace
