@@ -33,7 +33,9 @@ QString datePart(const QString& column, const QString& from, const QString& op, 
 
 } // namespace
 
-QString ConditionDate(const QDateTime& when) { return when.toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
+QString ConditionDate(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
 
 ListConditions FilterStr(const ListFilterState& s) {
     ListConditions out;
@@ -66,9 +68,9 @@ ListConditions FilterStr(const ListFilterState& s) {
                 LikeFilter(QStringLiteral("a.SZALLIDC"), QLatin1Char('%') + s.DeliveryNoteFilter + QLatin1Char('%'));
     for (const ExtraFilterValue& e : s.extras)
         if (!e.value.isEmpty())
-            tail += QStringLiteral(" AND") + LikeFilter(QStringLiteral("a.DEF"), QLatin1Char('%') + e.name +
-                                                                                    QLatin1Char('=') + e.value +
-                                                                                    QLatin1Char('%'));
+            tail += QStringLiteral(" AND") +
+                    LikeFilter(QStringLiteral("a.DEF"),
+                               QLatin1Char('%') + e.name + QLatin1Char('=') + e.value + QLatin1Char('%'));
 
     out.list = head + range + tail;
     out.earlier = head + before + tail;

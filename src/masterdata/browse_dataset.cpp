@@ -47,8 +47,8 @@ int widthOf(BrowseColumn::Kind kind, int size) {
 BrowseDataset::BrowseDataset(fb::Connection& weighing, const QString& componentName, const QString& sql,
                              const QString& keyField, const QString& filterColumns, const QString& titlePrefix,
                              QObject* parent)
-    : QAbstractTableModel(parent), weighing_(weighing), componentName_(componentName), sql_(sql),
-      keyField_(keyField), titlePrefix_(titlePrefix), filter_(filterColumns) {
+    : QAbstractTableModel(parent), weighing_(weighing), componentName_(componentName), sql_(sql), keyField_(keyField),
+      titlePrefix_(titlePrefix), filter_(filterColumns) {
     setObjectName(componentName);
     filter_.baseStatement = BaseStatementOf(sql);
     filter_.tableName = TableNameOf(sql);

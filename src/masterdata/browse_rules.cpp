@@ -49,6 +49,8 @@ QRect BrowserGeometry(const QRect& screen, const QPoint& mouse, int width, int h
     return r;
 }
 
-QString WithoutAccelerators(const QString& caption) { return QString(caption).remove(QLatin1Char('&')); }
+QString WithoutAccelerators(const QString& caption) {
+    return QString(caption).remove(QLatin1Char('&'));
+}
 
 } // namespace merleg

@@ -6,7 +6,9 @@
 namespace merleg {
 namespace {
 
-bool isActive(const QVariant& aktiv) { return aktiv.isNull() || aktiv.toInt() != 0; }
+bool isActive(const QVariant& aktiv) {
+    return aktiv.isNull() || aktiv.toInt() != 0;
+}
 
 } // namespace
 
@@ -25,17 +27,20 @@ BrowseSources::BrowseSources(fb::Connection& weighing) {
     kod_ = make("qrykod", "select *\nfrom tkod\nwhere tabla=:ptabla", "KODID", "NEV", "tkod");
 
     // The partner's address and the movement type's description, with a "* " for inactive rows.
-    partner_->addCalculated({QStringLiteral("cim"), [](const BrowseDataset::RowValue& row) -> QVariant {
+    partner_->addCalculated({QStringLiteral("cim"),
+                             [](const BrowseDataset::RowValue& row) -> QVariant {
                                  const QString town = row(QStringLiteral("CIM_VAROS")).toString();
                                  const QString street = row(QStringLiteral("CIM_UTCA")).toString();
-                                 QString text = isActive(row(QStringLiteral("AKTIV"))) ? QString() : QStringLiteral("* ");
+                                 QString text =
+                                     isActive(row(QStringLiteral("AKTIV"))) ? QString() : QStringLiteral("* ");
                                  text += town;
                                  if (!town.isEmpty() && !street.isEmpty())
                                      text += QStringLiteral(", ");
                                  return text + street;
                              },
                              16});
-    mnem_->addCalculated({QStringLiteral("megj"), [](const BrowseDataset::RowValue& row) -> QVariant {
+    mnem_->addCalculated({QStringLiteral("megj"),
+                          [](const BrowseDataset::RowValue& row) -> QVariant {
                               return (isActive(row(QStringLiteral("AKTIV"))) ? QString() : QStringLiteral("* ")) +
                                      row(QStringLiteral("HOSSZUNEV")).toString();
                           },
@@ -51,7 +56,8 @@ BrowseDataset& BrowseSources::codes(const QString& field) {
 }
 
 void BrowseSources::retitle() {
-    for (BrowseDataset* d : {cikk_.get(), partner_.get(), mnem_.get(), gk_.get(), orszag_.get(), gkOrszag_.get(), kod_.get()})
+    for (BrowseDataset* d :
+         {cikk_.get(), partner_.get(), mnem_.get(), gk_.get(), orszag_.get(), gkOrszag_.get(), kod_.get()})
         d->retitle();
 }
 

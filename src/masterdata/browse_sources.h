@@ -15,11 +15,11 @@ public:
     BrowseSources(const BrowseSources&) = delete;
     BrowseSources& operator=(const BrowseSources&) = delete;
 
-    BrowseDataset& articles() { return *cikk_; }    // tblcikk
-    BrowseDataset& partners() { return *partner_; } // tblpartner
-    BrowseDataset& moveTypes() { return *mnem_; }   // tblmnem
-    BrowseDataset& vehicles() { return *gk_; }      // tblgk
-    BrowseDataset& countries() { return *orszag_; } // tblorszag
+    BrowseDataset& articles() { return *cikk_; }           // tblcikk
+    BrowseDataset& partners() { return *partner_; }        // tblpartner
+    BrowseDataset& moveTypes() { return *mnem_; }          // tblmnem
+    BrowseDataset& vehicles() { return *gk_; }             // tblgk
+    BrowseDataset& countries() { return *orszag_; }        // tblorszag
     BrowseDataset& plateCountries() { return *gkOrszag_; } // tblGkOrszag
     // qrykod: the codes of one extra field (TKOD rows whose TABLA is the field's name).
     BrowseDataset& codes(const QString& field);

@@ -34,7 +34,8 @@ QVariant typedDefault(const QString& text, BrowseColumn::Kind kind) {
     case BrowseColumn::Kind::Float:
         return StrToFloatLoose(text);
     case BrowseColumn::Kind::DateTime:
-        return text.isEmpty() ? QVariant() : QVariant(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        return text.isEmpty() ? QVariant()
+                              : QVariant(QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     default:
         return text;
     }

@@ -1,9 +1,9 @@
 // The windows of the program that translate themselves, each with its text prefix and a way to make one.
 #include "ui/window_catalogue.h"
 
+#include "app/clock.h"
 #include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
-#include "app/clock.h"
 #include "ui/help_window.h"
 #include "ui/main/cumulation_dialog.h"
 #include "ui/main/filter_more_dialog.h"
@@ -20,8 +20,9 @@ std::vector<TranslatableWindow> AllTranslatableWindows() {
          [] {
              // A browser over a table of no database: its look and texts only.
              static fb::Connection none;
-             auto* dataset = new BrowseDataset(none, QStringLiteral("tblcikk"), QStringLiteral("SELECT * FROM TCIKK"),
-                                               QStringLiteral("CIKKID"), QStringLiteral("CIKKNEV"), QStringLiteral("tcikk"));
+             auto* dataset =
+                 new BrowseDataset(none, QStringLiteral("tblcikk"), QStringLiteral("SELECT * FROM TCIKK"),
+                                   QStringLiteral("CIKKID"), QStringLiteral("CIKKNEV"), QStringLiteral("tcikk"));
              auto window = std::make_unique<Tftblview>(nullptr, *dataset, QStringLiteral("Cikk"), QString(), QString(),
                                                        QStringLiteral("CIKKID"));
              dataset->setParent(window.get());

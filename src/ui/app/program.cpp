@@ -10,11 +10,11 @@
 #include "app/site_init.h"
 #include "app/text_utils.h"
 #include "data/firebird.h"
+#include "scale/qt_serial_port.h"
+#include "scale/scale_module.h"
 #include "ui/app/merleg_application.h"
 #include "ui/app/message_box_reporter.h"
 #include "ui/app/termination_signals.h"
-#include "scale/qt_serial_port.h"
-#include "scale/scale_module.h"
 #include "ui/main/main_window.h"
 #include "ui/scale/scale_dialogs.h"
 
@@ -69,7 +69,8 @@ int run(int argc, char* argv[]) {
                                .replace(QLatin1String("%s"), settingsPath));
         return 1;
     }
-    const QString language = settings.value(QStringLiteral("prg"), QStringLiteral("lang"), QStringLiteral("hu")).left(2);
+    const QString language =
+        settings.value(QStringLiteral("prg"), QStringLiteral("lang"), QStringLiteral("hu")).left(2);
 
     // Step 3: one copy of the program at a time.
     SingleInstance single(QCoreApplication::applicationFilePath());

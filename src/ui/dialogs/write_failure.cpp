@@ -31,6 +31,8 @@ void ReportWriteFailure(QWidget* owner, const QString& databaseError, const QObj
     QMessageBox::critical(owner ? owner->window() : nullptr, caption, text);
 }
 
-void SetWriteFailureSink(std::function<void(const QString&, const QString&)> s) { sink() = std::move(s); }
+void SetWriteFailureSink(std::function<void(const QString&, const QString&)> s) {
+    sink() = std::move(s);
+}
 
 } // namespace merleg

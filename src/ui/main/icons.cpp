@@ -9,8 +9,6 @@ namespace merleg {
 namespace {
 
 constexpr int kSize = 64;
-const QColor kInk(0x37, 0x47, 0x4f);
-
 void flag(QPainter& p, const QString& code) {
     const QRectF r(4, 14, 56, 36);
     if (code == QLatin1String("hu")) {
@@ -55,7 +53,7 @@ void letter(QPainter& p, const QString& text, const QColor& colour) {
 
 } // namespace
 
-QIcon MainIcon(const QString& name) {
+QIcon MainIcon(const QString& name, const QColor& kInk) {
     QPixmap pm(kSize, kSize);
     pm.fill(Qt::transparent);
     QPainter p(&pm);

@@ -585,7 +585,12 @@ void ListPage::showColumns() {
     if (!data || view_->sourceModel() == nullptr)
         return;
     const auto& columns = data->queries().list().columns();
-    const int charWidth = grmerlegview->fontMetrics().averageCharWidth();
+    // Widths are in characters; a digit is as wide as the widest of them.
+    const QFontMetrics metrics = grmerlegview->fontMetrics();
+    const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    QFont boldFont = grmerlegview->horizontalHeader()->font();
+    boldFont.setBold(true);
+    const QFontMetrics titleMetrics(boldFont);
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
         const ListColumn& c = columns[static_cast<size_t>(i)];
         bool visible = c.visible;
@@ -594,9 +599,12 @@ void ListPage::showColumns() {
         else if (c.field == QLatin1String("PRINTIDO"))
             visible = dateColumn_ != QLatin1String("CRIDO");
         grmerlegview->setColumnHidden(i, !visible);
-        if (visible)
-            grmerlegview->setColumnWidth(i, qMax(4, c.width > 0 ? c.width : 10) * charWidth + 16);
+        // The operator's own widths stay until the columns change.
+        if (visible && !columnsSized_)
+            grmerlegview->setColumnWidth(i, qMax(qMax(4, c.width > 0 ? c.width : 10) * charWidth + 14,
+                                                 titleMetrics.horizontalAdvance(c.title) + 18));
     }
+    columnsSized_ = columnsSized_ || !columns.empty();
     markSortedColumn();
 }
 
@@ -627,7 +635,17 @@ void ListPage::Requery(int merlegid) {
     }
     const bool header = headerVisible();
     try {
-        data->queries().Requery(header);
+        try {
+            data->queries().Requery(header);
+        } catch (const fb::Error&) {
+            // After the weighing database was opened again, the list's prepared statement belonged to the
+            // old attachment; the failed run dropped it, so one more run prepares it afresh.
+            if (!connectionRenewed_)
+                throw;
+            connectionRenewed_ = false;
+            data->queries().Requery(header);
+        }
+        connectionRenewed_ = false;
     } catch (const fb::Error& e) {
         // A failed re-read is logged; the filter stays as it is.
         WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("ListPage"));
@@ -916,6 +934,7 @@ void ListPage::openFilterMore() {
 }
 
 void ListPage::retranslate() {
+    columnsSized_ = false;
     const QStringList kinds = Message(QStringLiteral("mainmnemszuro")).split(QLatin1Char('|'));
     for (int i = 0; i < 5 && i < kinds.size(); ++i)
         rgmnemButtons->button(i)->setText(kinds.at(i));

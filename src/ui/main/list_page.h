@@ -81,6 +81,8 @@ public:
     void btnmeditClick();
     void openCumulationStart();
     void openFilterMore();
+    // The weighing database was closed and opened again (a database switch, the command button).
+    void connectionRenewed() { connectionRenewed_ = true; }
 
     int listState() const;
     int currentTicket() const;
@@ -172,6 +174,8 @@ private:
     std::vector<ExtraFilterControl> extras_;
     QString dateColumn_ = QStringLiteral("CRIDO");
     bool settingDates_ = false;
+    bool columnsSized_ = false;
+    bool connectionRenewed_ = false;
     friend class TfFilterMore;
 };
 

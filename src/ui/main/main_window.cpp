@@ -70,7 +70,6 @@ private:
 
 const char* const kStyle = R"(
 #pnlmain { background: #263238; }
-#pnlmain QLabel { color: #eceff1; }
 #pnlweight { background: #102027; border-radius: 8px; }
 #pnlmain QPushButton { background: #37474f; color: white; border: 1px solid #455a64; border-radius: 5px;
                         padding: 6px 8px; }
@@ -175,7 +174,7 @@ void Tfmerlegmain::buildRightPanel() {
     pnlmain = new QWidget(this);
     pnlmain->setObjectName(QStringLiteral("pnlmain"));
     pnlmain->setAttribute(Qt::WA_StyledBackground, true);
-    pnlmain->setFixedWidth(200);
+    pnlmain->setFixedWidth(210);
     auto* v = new QVBoxLayout(pnlmain);
     v->setContentsMargins(8, 10, 8, 8);
     v->setSpacing(8);
@@ -189,7 +188,7 @@ void Tfmerlegmain::buildRightPanel() {
     lmerleg->setObjectName(QStringLiteral("lmerleg"));
     lmerleg->setAlignment(Qt::AlignCenter);
     QFont big = lmerleg->font();
-    big.setPointSizeF(big.pointSizeF() * 2.3);
+    big.setPointSizeF(big.pointSizeF() * 2.5);
     big.setBold(true);
     lmerleg->setFont(big);
     lmerleg->setMinimumHeight(lmerleg->fontMetrics().height() + 12);
@@ -294,7 +293,7 @@ void Tfmerlegmain::buildRightPanel() {
     auto tool = [&](QToolButton*& b, const char* name, const char* icon, const char* hint, int row, int column) {
         b = new QToolButton(pnllang);
         b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(MainIcon(QString::fromLatin1(icon)));
+        b->setIcon(MainIcon(QString::fromLatin1(icon), QColor(0xcf, 0xd8, 0xdc)));
         b->setIconSize(QSize(30, 30));
         b->setToolTip(QString::fromUtf8(hint));
         b->setAutoRaise(true);
@@ -541,6 +540,7 @@ void Tfmerlegmain::SwitchDatabase(const QString& name) {
         return;
     TetlensegFelfuggeszt();
     data_->queries().list().close();
+    list->connectionRenewed();
     const bool ok = data_->SwitchDatabase(name, [this](const QString& text) { setStatusText(text); });
     if (!ok) {
         QCoreApplication::exit(1);
@@ -553,6 +553,7 @@ void Tfmerlegmain::SwitchDatabase(const QString& name) {
     while (caption.endsWith(QLatin1Char(' ')))
         caption.chop(1);
     setWindowTitle(caption + QStringLiteral(" \u2013 ") + name);
+    company_ = name;
     if (currentPage() == QLatin1String("mview"))
         Requery(0);
 }
@@ -664,6 +665,9 @@ void Tfmerlegmain::btlangClick(const QString& code) {
 
 void Tfmerlegmain::SetMyLanguage() {
     TranslateWindow(this, QStringLiteral("fmain"));
+    // The chosen company stays in the caption.
+    if (!company_.isEmpty())
+        setWindowTitle(windowTitle() + QStringLiteral(" \u2013 ") + company_);
     const QStringList types = Message(QStringLiteral("mainlistaszuro")).split(QLatin1Char('|'));
     for (int i = 0; i < 3 && i < types.size(); ++i)
         rgtipusButtons->button(i)->setText(types.at(i));
@@ -837,6 +841,7 @@ void Tfmerlegmain::openManual() {
 void Tfmerlegmain::shutdownDatabase() {
     // Nothing of the list may outlive the connection it reads from.
     data_->queries().list().close();
+    list->connectionRenewed();
     data_->mkSQL().close();
     data_->dbmerleg().close();
 }

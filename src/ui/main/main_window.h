@@ -158,6 +158,7 @@ private:
     QuestionAsker* asker_ = nullptr;
     QMenu* mnuDbSel_ = nullptr;
     QString statusText_;
+    QString company_; // the database chosen from the menu
     bool idle_ = false;
     bool closed_ = false;
     bool skipClosingCommand_ = false;

@@ -27,7 +27,8 @@ namespace {
 const QString kDateFormat = QStringLiteral("yyyy.MM.dd HH:mm:ss");
 
 QDateTime parseDate(const QString& text) {
-    for (const char* f : {"yyyy.MM.dd HH:mm:ss", "yyyy.MM.dd HH:mm", "yyyy.MM.dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+    for (const char* f :
+         {"yyyy.MM.dd HH:mm:ss", "yyyy.MM.dd HH:mm", "yyyy.MM.dd", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
         const QDateTime d = QDateTime::fromString(text.trimmed(), QString::fromLatin1(f));
         if (d.isValid())
             return d;
@@ -84,13 +85,15 @@ void Tfrecord::setItems(const std::vector<RecordItem>& items) {
                     line->setMaxLength(item.maxLength);
                 line->setText(item.value.toString());
             } else if (item.kind == BrowseColumn::Kind::Float) {
-                line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*[.,]?[0-9]*")), line));
+                line->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*[.,]?[0-9]*")), line));
                 line->setText(item.value.isNull() ? QString() : QString::number(item.value.toDouble(), 'g', 15));
             } else if (item.kind == BrowseColumn::Kind::DateTime) {
                 line->setPlaceholderText(kDateFormat);
                 line->setText(item.value.isNull() ? QString() : item.value.toDateTime().toString(kDateFormat));
             } else {
-                line->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));
+                line->setValidator(
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), line));
                 line->setText(item.value.isNull() ? QString() : QString::number(item.value.toLongLong()));
             }
             lastLine = line;

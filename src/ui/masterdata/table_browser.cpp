@@ -252,7 +252,9 @@ void Tftblview::editAndSelect(const QVariant& id, const QString& defaults) {
     grdview->setFocus();
 }
 
-void Tftblview::newRow() { editAndSelect(0, QStringLiteral("AKTIV=1")); }
+void Tftblview::newRow() {
+    editAndSelect(0, QStringLiteral("AKTIV=1"));
+}
 
 void Tftblview::editRow() {
     const int row = currentRow();

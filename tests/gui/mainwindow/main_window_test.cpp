@@ -5,19 +5,22 @@
 #include "main_window_fixture.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"
+#include "ui/dialogs/timed_message.h"
 #include "ui/main/home_page.h"
 #include "ui/main/options_page.h"
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QComboBox>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +30,18 @@ using namespace merleg;
 namespace {
 
 using MainWindow = test::MainWindowTest;
+
+// Waits for the timed command window's command, checks what it printed and presses its OK.
+void finishTimedCommand(QDialog* d, const QString& printed) {
+    auto* w = qobject_cast<TFTimedMess*>(d);
+    ASSERT_NE(w, nullptr);
+    QElapsedTimer t;
+    t.start();
+    while (!w->commandFinished() && t.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(w->lMess->text().contains(printed)) << w->lMess->text().toStdString();
+    w->Button1->click();
+}
 
 TEST_F(MainWindow, StartsOnTheHomePageWithTheVersionInTheStatusBar) {
     open();
@@ -221,6 +236,64 @@ TEST_F(MainWindow, ShiftRightClickOnExitSkipsTheClosingCommandAndKeepsTheDatabas
     window.reset();
     fb::Statement st(data->dbmerleg());
     EXPECT_EQ(ReadSystemValue(st, "lastrunstop"), "2024-05-15 09:30:00");
+}
+
+TEST_F(MainWindow, AnOrdinaryCloseDisconnectsAndRunsTheClosingCommand) {
+    open({{"export.zkp-parancs", "echo leaving"}, {"export.zkp-formcim", "Closing"}});
+    show();
+    onNextDialog([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Closing");
+        finishTimedCommand(d, "leaving");
+    });
+    window->close();
+    EXPECT_FALSE(data->dbmerleg().isOpen());
+}
+
+TEST_F(MainWindow, TheCommandButtonRunsItsCommandAndReopensTheWeighingDatabase) {
+    open({{"export.ikp-parancs", "echo exported"}, {"export.ikp-gombnev", "Export now"}});
+    ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    show();
+    EXPECT_FALSE(window->runBtn->isHidden());
+    EXPECT_EQ(window->runBtn->text(), "Export now");
+    window->btnmainview->click();
+    window->btnhome->click();
+    onNextDialog([this](QDialog* d) {
+        EXPECT_FALSE(data->dbmerleg().isOpen()); // the command runs without the database
+        finishTimedCommand(d, "exported");
+    });
+    window->runBtn->click();
+    EXPECT_TRUE(data->dbmerleg().isOpen());
+    window->btnmainview->click();
+    EXPECT_EQ(list().rowCount(), 1) << window->statusText().toStdString();
+}
+
+TEST_F(MainWindow, ShiftRightClickOnOptionsOpensTheServiceMenu) {
+    open();
+    show();
+    QTest::mouseClick(window->btnoptions, Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_TRUE(window->MenuSrv->isVisible());
+    EXPECT_EQ(window->mnuseriallog->text(), Message("fmain.mnuseriallog") + OnOffText(true));
+    window->MenuSrv->hide();
+    EXPECT_EQ(window->currentPage(), "mlogin");
+}
+
+TEST_F(MainWindow, TheDatabaseMenuListsTheSitesCompaniesAndSwitchesTheCaption) {
+    site.setSetting("db", "Alfa", site.weighingDatabase());
+    site.setSetting("db", "Béta", site.weighingDatabase());
+    open();
+    show();
+    EXPECT_FALSE(window->home->btnDbSel->isHidden());
+    const QList<QAction*> items = window->home->MnuDbSel->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0)->objectName(), "mnudbsel0");
+    items.at(1)->trigger();
+    EXPECT_EQ(window->windowTitle(), Message("fmain.caption") + QString::fromUtf8(" \u2013 Béta"));
+    items.at(0)->trigger();
+    EXPECT_EQ(window->windowTitle(), Message("fmain.caption") + QString::fromUtf8(" \u2013 Alfa"));
+    // A language switch keeps the company names as they are, in the menu and in the caption.
+    window->btlangen->click();
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Weighbridge \u2013 Alfa"));
+    EXPECT_EQ(window->home->MnuDbSel->actions().at(1)->text(), QString::fromUtf8("Béta"));
 }
 
 } // namespace

@@ -189,7 +189,8 @@ TEST_F(TableBrowser, ThePartnerRestrictionCanBeSwitchedOffAndComesBack) {
     ExecSql(sql, "INSERT INTO TPARTNER (PARTNERNEV, AKTIV) VALUES ('Alfa', 1)", true);
     ExecSql(sql, "INSERT INTO TPARTNER (PARTNERNEV, AKTIV) VALUES ('Béta', 1)", true);
     BrowseDataset& partners = sources->partners();
-    partners.setRestriction([](const BrowseDataset::RowValue& row) { return row("PARTNERNEV").toString() == "Alfa"; }, 1);
+    partners.setRestriction([](const BrowseDataset::RowValue& row) { return row("PARTNERNEV").toString() == "Alfa"; },
+                            1);
     {
         Tftblview browser(nullptr, partners, "Partnerek", QString(), "partner.edit", "PARTNERID");
         EXPECT_FALSE(browser.btnfilter->isHidden());

@@ -37,10 +37,11 @@ protected:
         SetActiveMessages(nullptr);
     }
     int ticket(const QString& flag) {
-        return static_cast<int>(ExecSqlReturning(
-            *sql, "INSERT INTO TMERLEG (FLAG, FRSZ, NETTO, CRIDO) VALUES (" + QuoteText(flag) +
-                      ", 'ABC-123', 1000, '2024-03-05 10:00') RETURNING MERLEGID",
-            "MERLEGID", true));
+        return static_cast<int>(ExecSqlReturning(*sql,
+                                                 "INSERT INTO TMERLEG (FLAG, FRSZ, NETTO, CRIDO) VALUES (" +
+                                                     QuoteText(flag) +
+                                                     ", 'ABC-123', 1000, '2024-03-05 10:00') RETURNING MERLEGID",
+                                                 "MERLEGID", true));
     }
     QString flagOf(int id) {
         fb::Statement st(weighing);

@@ -27,7 +27,9 @@ protected:
         for (const char* row : {"('BE', 'Kovácsolt bevétel', 'B', 1)", "('KOV', 'Kiadás', 'K', 1)",
                                 "('KI', 'Ki a kovácsból', 'K', 1)", "('KOVR', 'Régi kovács', 'B', 0)"})
             ExecSql(sql, QStringLiteral("INSERT INTO TMNEM (ROVIDNEV, HOSSZUNEV, TIPUS, AKTIV) VALUES ") + row, true);
-        ExecSql(sql, "INSERT INTO TPARTNER (PARTNERNEV, CIM_VAROS, CIM_UTCA, AKTIV) VALUES ('O''Brien Kft', 'Szeged', 'Fő u. 1', 0)",
+        ExecSql(sql,
+                "INSERT INTO TPARTNER (PARTNERNEV, CIM_VAROS, CIM_UTCA, AKTIV) VALUES ('O''Brien Kft', 'Szeged', 'Fő "
+                "u. 1', 0)",
                 true);
         ExecSql(sql, "INSERT INTO TKOD (TABLA, NEV) VALUES ('silo', 'Siló 1')", true);
         ExecSql(sql, "INSERT INTO TKOD (TABLA, NEV) VALUES ('silo', 'Siló 2')", true);

@@ -79,7 +79,8 @@ std::vector<ConditionCase> conditionCases() {
     {
         ListFilterState s = base();
         s.partner = "O'Brien Kft";
-        add("ApostropheInATypedName", s, "(FLAG='')" + kOpenRange + " AND(UPPER(p.PARTNERNEV) LIKE UPPER('O''Brien Kft%'))");
+        add("ApostropheInATypedName", s,
+            "(FLAG='')" + kOpenRange + " AND(UPPER(p.PARTNERNEV) LIKE UPPER('O''Brien Kft%'))");
     }
     {
         ListFilterState s = base();
@@ -140,7 +141,8 @@ TEST(ListConditions, AFilterTextThatLooksLikeTheDateRangeDoesNotChangeTheEarlier
     s.remark = kOpenRange;
     const ListConditions c = FilterStr(s);
     EXPECT_TRUE(c.earlier.startsWith("(FLAG='')AND(CRIDO>='2000-01-01 00:00')AND(CRIDO<'2024-03-01 00:00')"));
-    EXPECT_TRUE(c.earlier.endsWith(" AND (UPPER(a.MEGJ) LIKE UPPER('" + QString(kOpenRange).replace("'", "''") + "%'))"));
+    EXPECT_TRUE(
+        c.earlier.endsWith(" AND (UPPER(a.MEGJ) LIKE UPPER('" + QString(kOpenRange).replace("'", "''") + "%'))"));
 }
 
 TEST(ListConditions, AnEndAtMidnightCoversItsWholeDayAndThePlateComesBackTrimmed) {
@@ -170,18 +172,16 @@ const QDate kToday(2024, 5, 15);
 
 INSTANTIATE_TEST_SUITE_P(
     Szezon, SeasonStartTable,
-    ::testing::Values(SeasonCase{"07.01", kToday, QDate(2023, 7, 1)},     // still ahead this year
+    ::testing::Values(SeasonCase{"07.01", kToday, QDate(2023, 7, 1)},          // still ahead this year
                       SeasonCase{"7.1", QDate(2024, 7, 1), QDate(2024, 7, 1)}, // today is that day
                       SeasonCase{"03.01", kToday, QDate(2024, 3, 1)},
-                      SeasonCase{"02.30", kToday, QDate(2024, 2, 15)},  // impossible: three months
-                      SeasonCase{"02.29", QDate(2025, 3, 1), QDate(2024, 12, 1)}, // not in that year
+                      SeasonCase{"02.30", kToday, QDate(2024, 2, 15)},              // impossible: three months
+                      SeasonCase{"02.29", QDate(2025, 3, 1), QDate(2024, 12, 1)},   // not in that year
                       SeasonCase{"02.29", QDate(2024, 1, 10), QDate(2023, 10, 10)}, // the year before has none
                       SeasonCase{"2023.09.01", kToday, QDate(2023, 9, 1)},
                       SeasonCase{"2023.13.01", kToday, QDate(2024, 2, 15)},
-                      SeasonCase{"a.b", kToday, QDate(2024, 2, 15)},
-                      SeasonCase{"", kToday, QDate(2024, 2, 15)},
-                      SeasonCase{"6", kToday, QDate(2023, 11, 15)},
-                      SeasonCase{"12 hónap", kToday, QDate(2023, 5, 15)},
+                      SeasonCase{"a.b", kToday, QDate(2024, 2, 15)}, SeasonCase{"", kToday, QDate(2024, 2, 15)},
+                      SeasonCase{"6", kToday, QDate(2023, 11, 15)}, SeasonCase{"12 hónap", kToday, QDate(2023, 5, 15)},
                       SeasonCase{"0", kToday, QDate(2024, 2, 15)},
                       SeasonCase{"1.2.3.4", kToday, QDate(1921, 7, 15)}, // four parts: all digits are months
                       SeasonCase{"99999999999", kToday, QDate(2024, 2, 15)}));

@@ -3,9 +3,9 @@
 #include "masterdata/record_form.h"
 #include "masterdata/table_filter.h"
 
+#include "support/qstring_printer.h"
 #include <QDateTime>
 #include <QMap>
-#include "support/qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,9 @@ TEST(BrowserPlacement, AWindowTallerThanTheScreenStartsAtFifty) {
     EXPECT_EQ(r.top(), 50);
 }
 
-TEST(BrowserTitle, LosesItsAcceleratorMarks) { EXPECT_EQ(WithoutAccelerators("&Cikk:"), "Cikk:"); }
+TEST(BrowserTitle, LosesItsAcceleratorMarks) {
+    EXPECT_EQ(WithoutAccelerators("&Cikk:"), "Cikk:");
+}
 
 TEST(RecordStatement, InsertReturnsTheIdentifierAndUpdateQuotesIt) {
     std::vector<RecordItem> items(4);
@@ -106,11 +108,13 @@ TEST(RecordStatement, InsertReturnsTheIdentifierAndUpdateQuotesIt) {
     items[1] = {"VIZ", "Víz%:", BrowseColumn::Kind::Float, 0, 14.5};
     items[2] = {"AKTIV", "Aktív:", BrowseColumn::Kind::SmallInt, 0, 1};
     items[3] = {"DTARAIDO", "Ido:", BrowseColumn::Kind::DateTime, 0, QVariant()};
-    EXPECT_EQ(RecordStatement("TCIKK", "CIKKID", 0, true, items),
-              "INSERT INTO TCIKK (CIKKNEV,VIZ,AKTIV,DTARAIDO) VALUES ('O''Neil búza','14.5','1',NULL) RETURNING CIKKID");
+    EXPECT_EQ(
+        RecordStatement("TCIKK", "CIKKID", 0, true, items),
+        "INSERT INTO TCIKK (CIKKNEV,VIZ,AKTIV,DTARAIDO) VALUES ('O''Neil búza','14.5','1',NULL) RETURNING CIKKID");
     items[3].value = QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6));
     EXPECT_EQ(RecordStatement("TCIKK", "CIKKID", 12, false, items),
-              "UPDATE TCIKK SET CIKKNEV='O''Neil búza',VIZ='14.5',AKTIV='1',DTARAIDO='2024-02-03 04:05:06' WHERE CIKKID='12'");
+              "UPDATE TCIKK SET CIKKNEV='O''Neil búza',VIZ='14.5',AKTIV='1',DTARAIDO='2024-02-03 04:05:06' WHERE "
+              "CIKKID='12'");
     EXPECT_EQ(RecordStatement("TORSZAG", "KOD", "H'", false, {items[0]}),
               "UPDATE TORSZAG SET CIKKNEV='O''Neil búza' WHERE KOD='H'''");
 }

@@ -1,0 +1,119 @@
+// merleg-screenshots: opens the main window on a site (demo data) and saves pictures of the home page, the
+// list page and a look-up browser.
+//   merleg-screenshots [--today YYYY-MM-DD] [--weight KG] SITE-FOLDER OUTPUT-FOLDER
+// Run it under a display (xvfb-run) so the pictures show the fonts of a desktop.
+#include "app/clock.h"
+#include "app/command_line.h"
+#include "app/data_module.h"
+#include "app/ini_file.h"
+#include "app/startup_reporter.h"
+#include "data/firebird.h"
+#include "masterdata/browse_sources.h"
+#include "scale/fake_serial_port.h"
+#include "scale/scale_module.h"
+#include "ui/main/list_page.h"
+#include "ui/main/main_window.h"
+#include "ui/masterdata/table_browser.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <cstdio>
+
+using namespace merleg;
+
+namespace {
+
+int fail(const QString& text) {
+    std::fprintf(stderr, "merleg-screenshots: %s\n", qPrintable(text));
+    return 1;
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+bool save(QWidget* w, const QString& path) {
+    settle();
+    const bool ok = w->grab().save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QDate today = QDate::currentDate();
+    int weight = 24580;
+    for (int i = 0; i + 1 < args.size();) {
+        if (args.at(i) == QLatin1String("--today")) {
+            today = QDate::fromString(args.at(i + 1), QStringLiteral("yyyy-MM-dd"));
+            args.remove(i, 2);
+        } else if (args.at(i) == QLatin1String("--weight")) {
+            weight = args.at(i + 1).toInt();
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    if (args.size() != 2 || !today.isValid())
+        return fail(QStringLiteral("usage: merleg-screenshots [--today YYYY-MM-DD] [--weight KG] SITE OUTPUT"));
+    const QString site = args.at(0);
+    const QDir out(args.at(1));
+    QDir().mkpath(out.path());
+
+    int rc = 0;
+    {
+        ManualClock clock(QDateTime(today, QTime(10, 15)));
+        ConsoleReporter reporter;
+        TData data(QCoreApplication::applicationDirPath(),
+                   CommandLine(QStringList{QStringLiteral("/P:") + site, QStringLiteral("/TMP:") + QDir::tempPath()}),
+                   reporter, clock);
+        const QString settings = QDir(site).filePath(QStringLiteral("vkp.ini"));
+        if (!data.Open(IniFile::load(settings), settings))
+            return fail(QStringLiteral("the site does not open: ") + data.failure());
+        // The header strip of the cumulated totals belongs in the picture.
+        data.params().setCached(QStringLiteral("attekint.gongyolites"), QStringLiteral("1"));
+        data.params().setCached(QStringLiteral("attekint.szezon"), QStringLiteral("1"));
+        data.settings().setValue(QStringLiteral("merleg"), QStringLiteral("type"), QStringLiteral("RINSTRUM"));
+        data.settings().setValue(QStringLiteral("merleg"), QStringLiteral("sorompoin"), QStringLiteral("CTS"));
+        // A scale in memory that reports a stable weight and a vehicle in position.
+        auto port = std::make_unique<FakeSerialPort>();
+        FakeSerialPort* indicator = port.get();
+        Tserial scale(clock, std::move(port), QDir::tempPath());
+        Tfmerlegmain window(&data, &scale, clock);
+        if (!window.Prepare())
+            return fail(QStringLiteral("the main window did not open"));
+        window.resize(1280, 800);
+        window.show();
+        window.activateWindow();
+        indicator->setLine(ModemCts, true);
+        indicator->deliver(QStringLiteral("81050026:%1G\r\n").arg(weight, 8).toLatin1());
+        settle();
+        rc |= save(&window, out.filePath(QStringLiteral("home.png"))) ? 0 : 1;
+
+        window.btnmainview->click();
+        window.rgtipusButtons->button(ClosedList)->click();
+        rc |= save(&window, out.filePath(QStringLiteral("list.png"))) ? 0 : 1;
+
+        BrowseDataset& partners = window.browseSources()->partners();
+        Tftblview browser(&window, partners, QStringLiteral("Ügyfél:"), QString(), QStringLiteral("partnermodositas"),
+                          QStringLiteral("PARTNERID"));
+        browser.resize(760, 420);
+        browser.show();
+        browser.ceflt->setText(QStringLiteral("%kft"));
+        rc |= save(&browser, out.filePath(QStringLiteral("browser.png"))) ? 0 : 1;
+        browser.hide();
+        window.hide();
+    }
+    fb::ShutdownClient();
+    return rc;
+}
