@@ -27,9 +27,18 @@ using namespace merleg;
 
 namespace {
 
+// Start-up messages go to standard error: standard output carries the benchmark's JSON.
+class QuietReporter : public StartupReporter {
+public:
+    void showError(const QString& caption, const QString& text) override {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+    }
+    void showMessage(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+};
+
 struct Fixture {
     QTemporaryDir dir;
-    ConsoleReporter reporter;
+    QuietReporter reporter;
     ManualClock clock{QDateTime(QDate(2024, 12, 10), QTime(10, 0))};
     std::unique_ptr<TData> data;
     std::unique_ptr<Tfmerlegmain> window;
