@@ -600,11 +600,12 @@ void ListPage::showColumns() {
             visible = dateColumn_ != QLatin1String("CRIDO");
         grmerlegview->setColumnHidden(i, !visible);
         // The operator's own widths stay until the columns change.
-        if (visible && !columnsSized_)
+        if (visible && sizedColumns_ != columns.size())
             grmerlegview->setColumnWidth(i, qMax(qMax(4, c.width > 0 ? c.width : 10) * charWidth + 14,
                                                  titleMetrics.horizontalAdvance(c.title) + 18));
     }
-    columnsSized_ = columnsSized_ || !columns.empty();
+    sizedColumns_ = columns.size();
+    view_->setKindColumn(data->queries().list().columnOf(QStringLiteral("MNEMTIPUS")));
     markSortedColumn();
 }
 
@@ -635,17 +636,7 @@ void ListPage::Requery(int merlegid) {
     }
     const bool header = headerVisible();
     try {
-        try {
-            data->queries().Requery(header);
-        } catch (const fb::Error&) {
-            // After the weighing database was opened again, the list's prepared statement belonged to the
-            // old attachment; the failed run dropped it, so one more run prepares it afresh.
-            if (!connectionRenewed_)
-                throw;
-            connectionRenewed_ = false;
-            data->queries().Requery(header);
-        }
-        connectionRenewed_ = false;
+        data->queries().Requery(header);
     } catch (const fb::Error& e) {
         // A failed re-read is logged; the filter stays as it is.
         WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("ListPage"));
@@ -934,7 +925,7 @@ void ListPage::openFilterMore() {
 }
 
 void ListPage::retranslate() {
-    columnsSized_ = false;
+    sizedColumns_ = 0;
     const QStringList kinds = Message(QStringLiteral("mainmnemszuro")).split(QLatin1Char('|'));
     for (int i = 0; i < 5 && i < kinds.size(); ++i)
         rgmnemButtons->button(i)->setText(kinds.at(i));

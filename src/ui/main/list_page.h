@@ -81,8 +81,6 @@ public:
     void btnmeditClick();
     void openCumulationStart();
     void openFilterMore();
-    // The weighing database was closed and opened again (a database switch, the command button).
-    void connectionRenewed() { connectionRenewed_ = true; }
 
     int listState() const;
     int currentTicket() const;
@@ -174,8 +172,7 @@ private:
     std::vector<ExtraFilterControl> extras_;
     QString dateColumn_ = QStringLiteral("CRIDO");
     bool settingDates_ = false;
-    bool columnsSized_ = false;
-    bool connectionRenewed_ = false;
+    size_t sizedColumns_ = 0; // the column count the widths were set for
     friend class TfFilterMore;
 };
 

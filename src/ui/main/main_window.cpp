@@ -540,7 +540,6 @@ void Tfmerlegmain::SwitchDatabase(const QString& name) {
         return;
     TetlensegFelfuggeszt();
     data_->queries().list().close();
-    list->connectionRenewed();
     const bool ok = data_->SwitchDatabase(name, [this](const QString& text) { setStatusText(text); });
     if (!ok) {
         QCoreApplication::exit(1);
@@ -554,6 +553,13 @@ void Tfmerlegmain::SwitchDatabase(const QString& name) {
         caption.chop(1);
     setWindowTitle(caption + QStringLiteral(" \u2013 ") + name);
     company_ = name;
+    // The other company's extra fields give the list its columns.
+    try {
+        data_->queries().Build(data_->mkSQL(), data_->params(), data_->messages());
+    } catch (const fb::Error& e) {
+        WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("Tfmerlegmain"));
+    }
+    list->SetFilter();
     if (currentPage() == QLatin1String("mview"))
         Requery(0);
 }
@@ -841,7 +847,6 @@ void Tfmerlegmain::openManual() {
 void Tfmerlegmain::shutdownDatabase() {
     // Nothing of the list may outlive the connection it reads from.
     data_->queries().list().close();
-    list->connectionRenewed();
     data_->mkSQL().close();
     data_->dbmerleg().close();
 }
