@@ -1,6 +1,7 @@
 // The browsable master tables and their quick-search columns.
 #include "masterdata/browse_sources.h"
 
+#include "data/data_queries.h"
 #include "data/firebird.h"
 
 namespace merleg {
@@ -29,20 +30,15 @@ BrowseSources::BrowseSources(fb::Connection& weighing) {
     // The partner's address and the movement type's description, with a "* " for inactive rows.
     partner_->addCalculated({QStringLiteral("cim"),
                              [](const BrowseDataset::RowValue& row) -> QVariant {
-                                 const QString town = row(QStringLiteral("CIM_VAROS")).toString();
-                                 const QString street = row(QStringLiteral("CIM_UTCA")).toString();
-                                 QString text =
-                                     isActive(row(QStringLiteral("AKTIV"))) ? QString() : QStringLiteral("* ");
-                                 text += town;
-                                 if (!town.isEmpty() && !street.isEmpty())
-                                     text += QStringLiteral(", ");
-                                 return text + street;
+                                 return PartnerAddressText(isActive(row(QStringLiteral("AKTIV"))),
+                                                           row(QStringLiteral("CIM_VAROS")).toString(),
+                                                           row(QStringLiteral("CIM_UTCA")).toString());
                              },
                              16});
     mnem_->addCalculated({QStringLiteral("megj"),
                           [](const BrowseDataset::RowValue& row) -> QVariant {
-                              return (isActive(row(QStringLiteral("AKTIV"))) ? QString() : QStringLiteral("* ")) +
-                                     row(QStringLiteral("HOSSZUNEV")).toString();
+                              return MoveTypeDescriptionText(isActive(row(QStringLiteral("AKTIV"))),
+                                                             row(QStringLiteral("HOSSZUNEV")).toString());
                           },
                           20});
 }

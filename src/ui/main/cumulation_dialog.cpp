@@ -1,6 +1,7 @@
 // TfTeremtesEdit: the cumulation start date.
 #include "ui/main/cumulation_dialog.h"
 
+#include "ui/dialogs/dialog_buttons.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 
@@ -26,18 +27,7 @@ TfTeremtesEdit::TfTeremtesEdit(QWidget* parent, const QDate& date) : QDialog(par
     row->addWidget(lteremtes);
     row->addWidget(dtTeremtes);
     layout->addLayout(row);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnvissza = new QPushButton(QStringLiteral("Vissza"), this);
-    btnvissza->setObjectName(QStringLiteral("btnvissza"));
-    btnok = new QPushButton(QStringLiteral("OK"), this);
-    btnok->setObjectName(QStringLiteral("btnok"));
-    btnok->setDefault(true);
-    buttons->addWidget(btnvissza);
-    buttons->addWidget(btnok);
-    layout->addLayout(buttons);
-    connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnvissza, &QPushButton::clicked, this, &QDialog::reject);
+    AddDialogButtons(this, layout, &btnok, &btnvissza);
     TranslateWindow(this, QStringLiteral("fteremtes"));
     SetHelpFile(this);
     ScaleWindow(this);

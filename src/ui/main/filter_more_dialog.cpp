@@ -3,6 +3,7 @@
 
 #include "config/param_store.h"
 #include "data/extra_fields.h"
+#include "ui/dialogs/dialog_buttons.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 
@@ -97,28 +98,12 @@ TfFilterMore::TfFilterMore(ListPage* list) : QDialog(list), list_(list) {
         copies.push_back(copy);
     }
     layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnvissza = new QPushButton(QStringLiteral("Vissza"), this);
-    btnvissza->setObjectName(QStringLiteral("btnvissza"));
-    btnok = new QPushButton(QStringLiteral("OK"), this);
-    btnok->setObjectName(QStringLiteral("btnok"));
-    btnok->setDefault(true);
-    buttons->addWidget(btnvissza);
-    buttons->addWidget(btnok);
-    layout->addLayout(buttons);
-    connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnvissza, &QPushButton::clicked, this, &QDialog::reject);
+    AddDialogButtons(this, layout, &btnok, &btnvissza);
 
     TranslateWindow(this, QStringLiteral("ffilter"));
     // The copies carry their field's caption, not a text of the window.
-    for (const ExtraFilterControl& c : copies) {
-        const QString caption = c.field->label + QLatin1Char(':');
-        if (auto* l = qobject_cast<QLabel*>(c.caption))
-            l->setText(caption);
-        else if (auto* b = qobject_cast<QPushButton*>(c.caption))
-            b->setText(caption);
-    }
+    for (const ExtraFilterControl& c : copies)
+        c.showCaption();
     SetHelpFile(this);
     ScaleWindow(this);
     adjustSize();

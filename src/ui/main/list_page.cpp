@@ -50,6 +50,23 @@ QPushButton* flatButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
+QLabel* namedLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+// A strip of labels: those of left at the left edge, those of right at the right edge.
+void fillStrip(QWidget* strip, std::initializer_list<QLabel*> left, std::initializer_list<QLabel*> right) {
+    auto* h = new QHBoxLayout(strip);
+    h->setContentsMargins(8, 2, 8, 2);
+    for (QLabel* l : left)
+        h->addWidget(l);
+    h->addStretch(1);
+    for (QLabel* l : right)
+        h->addWidget(l);
+}
+
 QLineEdit* box(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
@@ -95,6 +112,14 @@ void ExtraFilterControl::setText(const QString& text) const {
     }
 }
 
+void ExtraFilterControl::showCaption() const {
+    const QString caption = field->label + QLatin1Char(':');
+    if (auto* l = qobject_cast<QLabel*>(this->caption))
+        l->setText(caption);
+    else if (auto* b = qobject_cast<QPushButton*>(this->caption))
+        b->setText(caption);
+}
+
 ListPage::ListPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
     setObjectName(QStringLiteral("mview"));
     auto* layout = new QVBoxLayout(this);
@@ -120,22 +145,13 @@ void ListPage::buildHeader() {
     pnListHeader->setObjectName(QStringLiteral("pnListHeader"));
     pnListHeader->setCursor(Qt::PointingHandCursor);
     pnListHeader->installEventFilter(this);
-    auto* h = new QHBoxLayout(pnListHeader);
-    h->setContentsMargins(8, 2, 8, 2);
-    auto label = [&](QLabel*& l, const char* name) {
-        l = new QLabel(pnListHeader);
-        l->setObjectName(QString::fromLatin1(name));
+    lPrevNetto = namedLabel(pnListHeader, "lPrevNetto");
+    lPrevTiszta = namedLabel(pnListHeader, "lPrevTiszta");
+    ltotalnetto = namedLabel(pnListHeader, "ltotalnetto");
+    ltotaltiszta = namedLabel(pnListHeader, "ltotaltiszta");
+    for (QLabel* l : {lPrevNetto, lPrevTiszta, ltotalnetto, ltotaltiszta})
         l->installEventFilter(this);
-    };
-    label(lPrevNetto, "lPrevNetto");
-    label(lPrevTiszta, "lPrevTiszta");
-    label(ltotalnetto, "ltotalnetto");
-    label(ltotaltiszta, "ltotaltiszta");
-    h->addWidget(lPrevNetto);
-    h->addWidget(lPrevTiszta);
-    h->addStretch(1);
-    h->addWidget(ltotalnetto);
-    h->addWidget(ltotaltiszta);
+    fillStrip(pnListHeader, {lPrevNetto, lPrevTiszta}, {ltotalnetto, ltotaltiszta});
     pnListHeader->setVisible(false);
 }
 
@@ -166,26 +182,16 @@ void ListPage::buildGrid() {
 
     pnlsumma = new QWidget(this);
     pnlsumma->setObjectName(QStringLiteral("pnlsumma"));
-    auto* s = new QHBoxLayout(pnlsumma);
-    s->setContentsMargins(8, 3, 8, 3);
-    auto label = [&](QLabel*& l, const char* name) {
-        l = new QLabel(pnlsumma);
-        l->setObjectName(QString::fromLatin1(name));
-    };
-    label(lfiltermore, "lfiltermore");
-    label(lsummenny, "lsummenny");
-    label(lsumtiszta, "lsumtiszta");
-    label(lsumnetto, "lsumnetto");
+    lfiltermore = namedLabel(pnlsumma, "lfiltermore");
+    lsummenny = namedLabel(pnlsumma, "lsummenny");
+    lsumtiszta = namedLabel(pnlsumma, "lsumtiszta");
+    lsumnetto = namedLabel(pnlsumma, "lsumnetto");
     QFont bold = lsumnetto->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.15);
     for (QLabel* l : {lsummenny, lsumtiszta, lsumnetto})
         l->setFont(bold);
-    s->addWidget(lfiltermore);
-    s->addStretch(1);
-    s->addWidget(lsummenny);
-    s->addWidget(lsumtiszta);
-    s->addWidget(lsumnetto);
+    fillStrip(pnlsumma, {lfiltermore}, {lsummenny, lsumtiszta, lsumnetto});
 }
 
 void ListPage::buildControls() {
@@ -929,13 +935,8 @@ void ListPage::retranslate() {
     const QStringList kinds = Message(QStringLiteral("mainmnemszuro")).split(QLatin1Char('|'));
     for (int i = 0; i < 5 && i < kinds.size(); ++i)
         rgmnemButtons->button(i)->setText(kinds.at(i));
-    for (const ExtraFilterControl& c : extras_) {
-        const QString caption = c.field->label + QLatin1Char(':');
-        if (auto* l = qobject_cast<QLabel*>(c.caption))
-            l->setText(caption);
-        else if (auto* b = qobject_cast<QPushButton*>(c.caption))
-            b->setText(caption);
-    }
+    for (const ExtraFilterControl& c : extras_)
+        c.showCaption();
     setStateColours();
     const int state = listState();
     const bool view =

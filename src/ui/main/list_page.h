@@ -49,6 +49,8 @@ struct ExtraFilterControl {
     int place = 0;              // from 1; 4 and beyond lie in pnFilterMore
     QString text() const;
     void setText(const QString& text) const;
+    // The caption is the field's label and ":", in every language.
+    void showCaption() const;
 };
 
 class ListPage : public QWidget {

@@ -5,6 +5,7 @@
 #include "app/text_utils.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
+#include "data/data_queries.h"
 #include "data/sql_helpers.h"
 #include "ui/main/main_window.h"
 
@@ -125,25 +126,26 @@ void OptionsPage::fillParameters(const QString& prefix) {
     TData* data = main_->data();
     if (!data || !data->dbvk().isOpen())
         return;
-    const QString language = Messages().language().left(2);
-    const QString sql = QStringLiteral("SELECT P.KOD, P.ERTEK, L.NEV, P.DEF FROM TPAR P LEFT JOIN TLANG") + language +
-                        QStringLiteral(" L ON P.KOD=L.KOD WHERE ") +
-                        LikeFilter(QStringLiteral("P.KOD"), prefix + QLatin1Char('%')) +
-                        QStringLiteral(" ORDER BY P.KOD ASC");
+    DataQueries& q = data->queries();
+    q.optionsQuery.where = LikeFilter(QStringLiteral("P.KOD"), prefix + QLatin1Char('%'));
     fb::Transaction transaction(data->dbvk());
     fb::Statement st(data->dbvk(), &transaction);
-    st.execute(sql);
+    st.execute(q.optionsSql(Messages().language().left(2)));
+    const int kod = st.columnIndex(QStringLiteral("KOD"));
+    const int ertek = st.columnIndex(QStringLiteral("ERTEK"));
+    const int nev = st.columnIndex(QStringLiteral("NEV"));
+    const int def = st.columnIndex(QStringLiteral("DEF"));
     while (st.next()) {
-        const QString value = st.text(1);
-        auto* key = new QStandardItem(st.text(0));
+        const QString value = st.text(ertek);
+        auto* key = new QStandardItem(st.text(kod));
         auto* item = new QStandardItem(value);
         // A value that differs from its default stands out.
-        if (!value.isEmpty() && value.toUpper() != st.text(3).toUpper()) {
+        if (!value.isEmpty() && value.toUpper() != st.text(def).toUpper()) {
             QFont f = item->font();
             f.setBold(true);
             item->setFont(f);
         }
-        parameters->appendRow({key, item, new QStandardItem(st.text(2))});
+        parameters->appendRow({key, item, new QStandardItem(st.text(nev))});
     }
     st.close();
     transaction.commit();

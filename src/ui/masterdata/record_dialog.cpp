@@ -4,12 +4,12 @@
 #include "app/text_utils.h"
 #include "data/firebird.h"
 #include "masterdata/browse_rules.h"
+#include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDoubleValidator>
 #include <QFormLayout>
 #include <QIntValidator>
@@ -44,16 +44,10 @@ Tfrecord::Tfrecord(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     form_ = new QWidget(this);
     layout->addWidget(form_);
-    auto* buttons = new QDialogButtonBox(this);
-    btnok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btnok->setObjectName(QStringLiteral("btnok"));
-    btnvissza = buttons->addButton(QStringLiteral("Vissza"), QDialogButtonBox::RejectRole);
-    btnvissza->setObjectName(QStringLiteral("btnvissza"));
+    AddDialogButtons(this, layout, &btnok, &btnvissza);
+    // Enter confirms only in the last edit box.
+    btnok->setDefault(false);
     btnok->setAutoDefault(false);
-    btnvissza->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
 }
 
 void Tfrecord::setItems(const std::vector<RecordItem>& items) {
