@@ -160,6 +160,7 @@ void BM_OpenClosedMonthList(benchmark::State& state) {
     state.counters["rows"] = model->rowCount();
     state.counters["net_t"] = static_cast<double>(totals.net) / 1000.0;
     state.counters["rss_mb_with_list"] = residentMegabytes();
+    state.counters["row_buffers_mb"] = static_cast<double>(model->bufferBytes()) / (1024.0 * 1024.0);
     state.counters["rss_mb_before_list"] = before;
 }
 BENCHMARK(BM_OpenClosedMonthList)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -58,6 +58,9 @@ public:
     // Fetches all rows and sums them (the walk of the list page's refresh).
     ListTotals totals();
 
+    // Bytes held by the fetched rows' buffers.
+    qint64 bufferBytes() const { return static_cast<qint64>(buffer_.capacity()); }
+
     // The list's transaction (read-only, read committed), for statements that belong with the list.
     fb::Transaction& transaction() { return transaction_; }
     fb::Connection& connection() { return weighing_; }
