@@ -46,8 +46,10 @@ void BM_ApplyUpgradeScripts(benchmark::State& state) {
         QTemporaryDir dir;
         fb::Connection system;
         fb::Connection weighing;
-        system.create(QDir(dir.path()).filePath(QStringLiteral("vk.fdb")));
-        weighing.create(QDir(dir.path()).filePath(QStringLiteral("merleg.fdb")));
+        // As a new site loads them: without writing each commit through (see InitSite).
+        system.create(QDir(dir.path()).filePath(QStringLiteral("vk.fdb")), fb::ConnectOptions{.forcedWrites = false});
+        weighing.create(QDir(dir.path()).filePath(QStringLiteral("merleg.fdb")),
+                        fb::ConnectOptions{.forcedWrites = false});
         state.ResumeTiming();
         {
             fb::Statement vksql(system);

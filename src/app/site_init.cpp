@@ -27,10 +27,14 @@ void createDatabase(const QString& path, const QString& script, bool recordSize)
         throw std::runtime_error(QStringLiteral("The database script %1 is missing").arg(script).toStdString());
     QDir().mkpath(QFileInfo(path).absolutePath());
     fb::Connection connection;
-    connection.create(path);
+    // The first load commits every line; writing each commit through would take most of a minute. An
+    // interrupted load is removed anyway, and the finished database writes through from then on.
+    connection.create(path, fb::ConnectOptions{.forcedWrites = false});
     try {
         fb::Statement statement(connection);
         ApplyScript(script, statement, recordSize ? QFileInfo(script).size() : 0);
+        connection.close();
+        connection.open(path, fb::ConnectOptions{.forcedWrites = true});
     } catch (...) {
         // A half-built database would be taken for a finished one by the next INIT.
         connection.close();

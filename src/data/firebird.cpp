@@ -79,6 +79,47 @@ private:
     ThrowStatusWrapper wrapper_;
 };
 
+// Releases a reference-counted interface (metadata, builders) however the scope is left.
+template <typename T> class Owned {
+public:
+    explicit Owned(T* p = nullptr) : p_(p) {}
+    ~Owned() {
+        if (p_)
+            p_->release();
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    void reset(T* p) {
+        if (p_)
+            p_->release();
+        p_ = p;
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+
+private:
+    T* p_;
+};
+
+// A text or binary parameter that is not a blob travels as VARCHAR, whose length field cannot say more.
+constexpr qsizetype kMaxVaryingBytes = 32765;
+
+// An invalid date or time says "no value", never the calendar's day zero.
+bool bindsNull(const QVariant& v) {
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return !v.toDateTime().isValid();
+    case QMetaType::QDate:
+        return !v.toDate().isValid();
+    case QMetaType::QTime:
+        return !v.toTime().isValid();
+    default:
+        return false;
+    }
+}
+
 template <typename F>
 auto guarded(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
     Status status;
@@ -204,7 +245,9 @@ void Connection::attach(const QString& connectionString, const ConnectOptions& o
                 dpb->insertString(st, isc_dpb_set_db_charset, options.charset.toLatin1().constData());
                 dpb->insertInt(st, isc_dpb_sql_dialect, 3);
                 dpb->insertInt(st, isc_dpb_page_size, 8192);
-                dpb->insertInt(st, isc_dpb_force_write, 0);
+                dpb->insertInt(st, isc_dpb_force_write, options.forcedWrites.value_or(true) ? 1 : 0);
+            } else if (options.forcedWrites) {
+                dpb->insertInt(st, isc_dpb_force_write, *options.forcedWrites ? 1 : 0);
             }
             const QByteArray name = localPath(connectionString);
             attachment_ = create ? provider()->createDatabase(st, name.constData(), dpb->getBufferLength(st),
@@ -517,177 +560,167 @@ void Statement::execute() {
                             .arg(paramNames_.at(static_cast<int>(i)), sql_.left(200)));
 
     std::vector<unsigned char> inBuffer;
-    IMessageMetadata* inMeta = nullptr;
+    Owned<IMessageMetadata> inMeta;
     guarded([&](ThrowStatusWrapper* st) {
-        IMessageMetadata* declared = statement_->getInputMetadata(st);
+        Owned<IMessageMetadata> declared(statement_->getInputMetadata(st));
         const unsigned count = declared->getCount(st);
-        if (count != static_cast<unsigned>(paramValues_.size())) {
-            declared->release();
+        if (count != static_cast<unsigned>(paramValues_.size()))
             throw Error(QStringLiteral("The statement expects %1 parameters: %2").arg(count).arg(sql_.left(200)));
-        }
-        if (count > 0) {
-            IMetadataBuilder* builder = declared->getBuilder(st);
-            for (unsigned i = 0; i < count; ++i) {
-                const QVariant& v = paramValues_[i];
-                const unsigned declaredType = declared->getType(st, i) & ~1u;
-                if (v.isNull()) {
-                    // NULL keeps the declared type; only the null flag is set.
-                } else if (declaredType == SQL_BLOB) {
-                    builder->setType(st, i, SQL_BLOB + 1);
-                    builder->setSubType(st, i, declared->getSubType(st, i));
-                } else {
-                    switch (v.typeId()) {
-                    case QMetaType::Int:
-                    case QMetaType::UInt:
-                    case QMetaType::LongLong:
-                    case QMetaType::ULongLong:
-                    case QMetaType::Long:
-                    case QMetaType::Short:
-                        builder->setType(st, i, SQL_INT64 + 1);
-                        builder->setLength(st, i, 8);
+        if (count == 0)
+            return 0;
+        // Texts and bytes of the parameters, converted once for the message's layout and its data.
+        std::vector<QByteArray> bytes(count);
+        Owned<IMetadataBuilder> builder(declared->getBuilder(st));
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant& v = paramValues_[i];
+            const unsigned declaredType = declared->getType(st, i) & ~1u;
+            if (bindsNull(v)) {
+                // NULL keeps the declared type; only the null flag is set.
+            } else if (declaredType == SQL_BLOB) {
+                builder->setType(st, i, SQL_BLOB + 1);
+                builder->setSubType(st, i, declared->getSubType(st, i));
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Long:
+                case QMetaType::Short:
+                    builder->setType(st, i, SQL_INT64 + 1);
+                    builder->setLength(st, i, 8);
+                    builder->setScale(st, i, 0);
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    builder->setType(st, i, SQL_DOUBLE + 1);
+                    builder->setLength(st, i, 8);
+                    builder->setScale(st, i, 0);
+                    break;
+                case QMetaType::Bool:
+                    if (declaredType == SQL_BOOLEAN) {
+                        builder->setType(st, i, SQL_BOOLEAN + 1);
+                        builder->setLength(st, i, 1);
+                    } else {
+                        builder->setType(st, i, SQL_SHORT + 1);
+                        builder->setLength(st, i, 2);
                         builder->setScale(st, i, 0);
-                        break;
-                    case QMetaType::Double:
-                    case QMetaType::Float:
-                        builder->setType(st, i, SQL_DOUBLE + 1);
-                        builder->setLength(st, i, 8);
-                        builder->setScale(st, i, 0);
-                        break;
-                    case QMetaType::Bool:
-                        if (declaredType == SQL_BOOLEAN) {
-                            builder->setType(st, i, SQL_BOOLEAN + 1);
-                            builder->setLength(st, i, 1);
-                        } else {
-                            builder->setType(st, i, SQL_SHORT + 1);
-                            builder->setLength(st, i, 2);
-                            builder->setScale(st, i, 0);
-                        }
-                        break;
-                    case QMetaType::QDateTime:
-                        builder->setType(st, i, SQL_TIMESTAMP + 1);
-                        builder->setLength(st, i, 8);
-                        break;
-                    case QMetaType::QDate:
-                        builder->setType(st, i, SQL_TYPE_DATE + 1);
-                        builder->setLength(st, i, 4);
-                        break;
-                    case QMetaType::QTime:
-                        builder->setType(st, i, SQL_TYPE_TIME + 1);
-                        builder->setLength(st, i, 4);
-                        break;
-                    case QMetaType::QByteArray:
-                        builder->setType(st, i, SQL_VARYING + 1);
-                        builder->setCharSet(st, i, kOctets);
-                        builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(v.toByteArray().size(), 1)));
-                        break;
-                    default: {
-                        const QByteArray bytes = toDbText(v.toString());
-                        builder->setType(st, i, SQL_VARYING + 1);
-                        builder->setCharSet(st, i, kWin1250);
-                        builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(bytes.size(), 1)));
-                        break;
                     }
-                    }
-                }
-            }
-            inMeta = builder->getMetadata(st);
-            builder->release();
-            inBuffer.assign(inMeta->getMessageLength(st), 0);
-            for (unsigned i = 0; i < count; ++i) {
-                const QVariant& v = paramValues_[i];
-                const unsigned offset = inMeta->getOffset(st, i);
-                auto* nullFlag = reinterpret_cast<short*>(inBuffer.data() + inMeta->getNullOffset(st, i));
-                if (v.isNull()) {
-                    *nullFlag = -1;
-                    continue;
-                }
-                *nullFlag = 0;
-                unsigned char* p = inBuffer.data() + offset;
-                const unsigned type = inMeta->getType(st, i) & ~1u;
-                switch (type) {
-                case SQL_BLOB: {
-                    const QByteArray data =
-                        v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toDbText(v.toString());
-                    const ISC_QUAD id = writeBlob(*connection_, *transaction_, data);
-                    std::memcpy(p, &id, sizeof id);
+                    break;
+                case QMetaType::QDateTime:
+                    builder->setType(st, i, SQL_TIMESTAMP + 1);
+                    builder->setLength(st, i, 8);
+                    break;
+                case QMetaType::QDate:
+                    builder->setType(st, i, SQL_TYPE_DATE + 1);
+                    builder->setLength(st, i, 4);
+                    break;
+                case QMetaType::QTime:
+                    builder->setType(st, i, SQL_TYPE_TIME + 1);
+                    builder->setLength(st, i, 4);
+                    break;
+                default: {
+                    const bool binary = v.typeId() == QMetaType::QByteArray;
+                    bytes[i] = binary ? v.toByteArray() : toDbText(v.toString());
+                    if (bytes[i].size() > kMaxVaryingBytes)
+                        throw Error(QStringLiteral("The value of the parameter \"%1\" is too long (%2 bytes; at most "
+                                                   "%3 where no blob is expected): %4")
+                                        .arg(paramNames_.at(static_cast<int>(i)))
+                                        .arg(bytes[i].size())
+                                        .arg(kMaxVaryingBytes)
+                                        .arg(sql_.left(200)));
+                    builder->setType(st, i, SQL_VARYING + 1);
+                    builder->setCharSet(st, i, binary ? kOctets : kWin1250);
+                    builder->setLength(st, i, static_cast<unsigned>(std::max<qsizetype>(bytes[i].size(), 1)));
                     break;
                 }
-                case SQL_INT64: {
-                    const qint64 x = v.toLongLong();
-                    std::memcpy(p, &x, 8);
-                    break;
-                }
-                case SQL_DOUBLE: {
-                    const double x = v.toDouble();
-                    std::memcpy(p, &x, 8);
-                    break;
-                }
-                case SQL_SHORT: {
-                    const short x = v.toBool() ? 1 : 0;
-                    std::memcpy(p, &x, 2);
-                    break;
-                }
-                case SQL_BOOLEAN:
-                    *p = v.toBool() ? 1 : 0;
-                    break;
-                case SQL_TIMESTAMP: {
-                    const QDateTime dt = v.toDateTime();
-                    ISC_TIMESTAMP ts;
-                    ts.timestamp_date = static_cast<ISC_DATE>(kBaseDate.daysTo(dt.date()));
-                    ts.timestamp_time = static_cast<ISC_TIME>(dt.time().msecsSinceStartOfDay()) * 10;
-                    std::memcpy(p, &ts, sizeof ts);
-                    break;
-                }
-                case SQL_TYPE_DATE: {
-                    const ISC_DATE d = static_cast<ISC_DATE>(kBaseDate.daysTo(v.toDate()));
-                    std::memcpy(p, &d, sizeof d);
-                    break;
-                }
-                case SQL_TYPE_TIME: {
-                    const ISC_TIME t = static_cast<ISC_TIME>(v.toTime().msecsSinceStartOfDay()) * 10;
-                    std::memcpy(p, &t, sizeof t);
-                    break;
-                }
-                case SQL_VARYING: {
-                    const QByteArray bytes =
-                        v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toDbText(v.toString());
-                    const unsigned short len = static_cast<unsigned short>(bytes.size());
-                    std::memcpy(p, &len, 2);
-                    std::memcpy(p + 2, bytes.constData(), len);
-                    break;
-                }
-                default:
-                    break;
                 }
             }
         }
-        declared->release();
+        inMeta.reset(builder->getMetadata(st));
+        inBuffer.assign(inMeta->getMessageLength(st), 0);
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant& v = paramValues_[i];
+            const unsigned offset = inMeta->getOffset(st, i);
+            auto* nullFlag = reinterpret_cast<short*>(inBuffer.data() + inMeta->getNullOffset(st, i));
+            if (bindsNull(v)) {
+                *nullFlag = -1;
+                continue;
+            }
+            *nullFlag = 0;
+            unsigned char* p = inBuffer.data() + offset;
+            const unsigned type = inMeta->getType(st, i) & ~1u;
+            switch (type) {
+            case SQL_BLOB: {
+                const QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : toDbText(v.toString());
+                const ISC_QUAD id = writeBlob(*connection_, *transaction_, data);
+                std::memcpy(p, &id, sizeof id);
+                break;
+            }
+            case SQL_INT64: {
+                const qint64 x = v.toLongLong();
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double x = v.toDouble();
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_SHORT: {
+                const short x = v.toBool() ? 1 : 0;
+                std::memcpy(p, &x, 2);
+                break;
+            }
+            case SQL_BOOLEAN:
+                *p = v.toBool() ? 1 : 0;
+                break;
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.toDateTime();
+                ISC_TIMESTAMP ts;
+                ts.timestamp_date = static_cast<ISC_DATE>(kBaseDate.daysTo(dt.date()));
+                ts.timestamp_time = static_cast<ISC_TIME>(dt.time().msecsSinceStartOfDay()) * 10;
+                std::memcpy(p, &ts, sizeof ts);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const ISC_DATE d = static_cast<ISC_DATE>(kBaseDate.daysTo(v.toDate()));
+                std::memcpy(p, &d, sizeof d);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const ISC_TIME t = static_cast<ISC_TIME>(v.toTime().msecsSinceStartOfDay()) * 10;
+                std::memcpy(p, &t, sizeof t);
+                break;
+            }
+            case SQL_VARYING: {
+                const unsigned short len = static_cast<unsigned short>(bytes[i].size());
+                std::memcpy(p, &len, 2);
+                std::memcpy(p + 2, bytes[i].constData(), len);
+                break;
+            }
+            default:
+                break;
+            }
+        }
         return 0;
     });
 
-    try {
-        guarded([&](ThrowStatusWrapper* st) {
-            ITransaction* tra = transaction_->handle();
-            void* in = inBuffer.empty() ? nullptr : inBuffer.data();
-            const bool isSelect =
-                statementType_ == isc_info_sql_stmt_select || statementType_ == isc_info_sql_stmt_select_for_upd;
-            if (isSelect) {
-                cursor_ = statement_->openCursor(st, tra, inMeta, in, outMeta_, 0);
-            } else if (!columns_.empty()) {
-                statement_->execute(st, tra, inMeta, in, outMeta_, outBuffer_.data());
-                singletonPending_ = true;
-            } else {
-                statement_->execute(st, tra, inMeta, in, nullptr, nullptr);
-            }
-            return 0;
-        });
-    } catch (...) {
-        if (inMeta)
-            inMeta->release();
-        throw;
-    }
-    if (inMeta)
-        inMeta->release();
+    guarded([&](ThrowStatusWrapper* st) {
+        ITransaction* tra = transaction_->handle();
+        void* in = inBuffer.empty() ? nullptr : inBuffer.data();
+        const bool isSelect =
+            statementType_ == isc_info_sql_stmt_select || statementType_ == isc_info_sql_stmt_select_for_upd;
+        if (isSelect) {
+            cursor_ = statement_->openCursor(st, tra, inMeta.get(), in, outMeta_, 0);
+        } else if (!columns_.empty()) {
+            statement_->execute(st, tra, inMeta.get(), in, outMeta_, outBuffer_.data());
+            singletonPending_ = true;
+        } else {
+            statement_->execute(st, tra, inMeta.get(), in, nullptr, nullptr);
+        }
+        return 0;
+    });
 }
 
 bool Statement::next() {

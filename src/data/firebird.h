@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct ConnectOptions {
     QString password = QStringLiteral("quillstem");
     QString charset = QStringLiteral("WIN1250");
     int connectTimeoutSeconds = 5;
+    // Whether every commit reaches the disk before it returns. A created database has it on unless this
+    // says false (a power cut must not corrupt a site's data); opening changes it only when it is given.
+    std::optional<bool> forcedWrites;
 };
 
 class Transaction;
@@ -187,8 +191,6 @@ public:
 
 private:
     void freeStatement() noexcept;
-    void buildInputMessage();
-    void writeInputValue(unsigned index, const QVariant& value);
 
     Connection* connection_;
     Transaction* transaction_;

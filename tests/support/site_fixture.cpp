@@ -20,6 +20,11 @@ const QString& templateFolder() {
         RecordingReporter reporter;
         if (!InitSite(dir->path(), QStringLiteral(MERLEG_PROGRAM_DIR), reporter))
             throw std::runtime_error(("cannot create the template site: " + reporter.errors.join("; ")).toStdString());
+        // The copies need not survive a power cut; writing every commit through would only slow the tests.
+        for (const char* name : {"vk.fdb", "merleg.fdb"}) {
+            fb::Connection c;
+            c.open(dir->file(QString::fromLatin1(name)), fb::ConnectOptions{.forcedWrites = false});
+        }
         path = dir->path();
     }
     return path;

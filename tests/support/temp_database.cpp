@@ -15,7 +15,8 @@ QString TempDir::file(const QString& name) const { return QDir(dir_.path()).file
 
 std::unique_ptr<fb::Connection> CreateEmptyDatabase(const QString& path) {
     auto c = std::make_unique<fb::Connection>();
-    c->create(path);
+    // A test's database need not survive a power cut; writing through would only slow the tests.
+    c->create(path, fb::ConnectOptions{.forcedWrites = false});
     return c;
 }
 

@@ -121,6 +121,76 @@ TEST_F(FirebirdTest, CommitRetainingKeepsTheTransaction) {
     EXPECT_EQ(st.integer(0), 1);
 }
 
+TEST_F(FirebirdTest, InvalidDatesAndTimesAreStoredAsNull) {
+    fb::Statement st(*db);
+    st.prepare("INSERT INTO T (ID, D) VALUES (:id, :d)");
+    const QVariant values[] = {QDateTime(), QDate(), QTime(), QDateTime(QDate(2024, 2, 30), QTime(1, 0))};
+    int id = 0;
+    for (const QVariant& v : values) {
+        st.bind("id", ++id);
+        st.bind("d", v);
+        st.execute();
+    }
+    st.execute("SELECT COUNT(*) FROM T WHERE D IS NULL");
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.integer(0), id);
+}
+
+TEST_F(FirebirdTest, TextTooLongForAnythingButABlobIsRefusedNotCut) {
+    fb::Statement st(*db);
+    st.prepare("SELECT CHAR_LENGTH(CAST(:s AS VARCHAR(32765))) FROM RDB$DATABASE");
+    for (const QVariant& v : {QVariant(QString(70000, 'x')), QVariant(QByteArray(70000, 'x'))}) {
+        st.bind("s", v);
+        EXPECT_THROW(st.execute(), fb::Error);
+    }
+    st.bind("s", QString(32765, QChar(0x0151)));
+    st.execute();
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.integer(0), 32765);
+}
+
+TEST_F(FirebirdTest, CreatedDatabasesWriteThroughUnlessToldOtherwise) {
+    auto forcedWrites = [](fb::Connection& c) {
+        fb::Statement st(c);
+        st.execute("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+        st.next();
+        return st.integer(0);
+    };
+    EXPECT_EQ(forcedWrites(*db), 0); // the tests' own databases skip it for speed
+    fb::Connection created;
+    created.create(dir.file("durable.fdb"));
+    EXPECT_EQ(forcedWrites(created), 1);
+    created.close();
+    created.open(dir.file("durable.fdb"), fb::ConnectOptions{.forcedWrites = false});
+    EXPECT_EQ(forcedWrites(created), 0);
+}
+
+TEST(FirebirdReconnect, AStatementPreparedBeforeAReconnectRunsOnTheNewDatabase) {
+    test::TempDir dir;
+    for (const char* name : {"a.fdb", "b.fdb"}) {
+        auto c = test::CreateEmptyDatabase(dir.file(name));
+        c->executeImmediate("CREATE TABLE T (N INTEGER)");
+        c->executeImmediate(QStringLiteral("INSERT INTO T VALUES (%1)").arg(name[0] == 'a' ? 1 : 2));
+    }
+    fb::Connection c;
+    c.open(dir.file("a.fdb"));
+    fb::Statement byText(c);
+    fb::Statement byParameter(c);
+    byText.execute("SELECT N FROM T");
+    ASSERT_TRUE(byText.next());
+    EXPECT_EQ(byText.integer(0), 1);
+    byParameter.prepare("SELECT N FROM T WHERE N > :n");
+    byParameter.bind("n", 0);
+    c.close();
+    c.open(dir.file("b.fdb"));
+    byText.execute("SELECT N FROM T");
+    ASSERT_TRUE(byText.next());
+    EXPECT_EQ(byText.integer(0), 2);
+    byParameter.execute();
+    ASSERT_TRUE(byParameter.next());
+    EXPECT_EQ(byParameter.integer(0), 2);
+}
+
 TEST(FirebirdOpen, MissingDatabaseFailsWithTheServerMessage) {
     test::TempDir dir;
     fb::Connection c;

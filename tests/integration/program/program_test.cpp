@@ -52,17 +52,27 @@ TEST(Program, InitThenSetupBuildsACompleteSite) {
     for (const char* line : {"START", "setup ok", "pcreate ok", "datamodule ok.", "SELECT ERTEK FROM TS"})
         EXPECT_TRUE(text.contains(line)) << line;
 
+    // A site's databases write every commit through, so that a power cut cannot corrupt them.
+    auto forcedWrites = [](fb::Statement& sql) {
+        sql.execute("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
+        sql.next();
+        const qint64 on = sql.integer(0);
+        sql.close();
+        return on;
+    };
     fb::Connection weighing;
     weighing.open(QDir(site).filePath("merleg.fdb"));
     fb::Statement sql(weighing);
     EXPECT_EQ(ReadSystemValue(sql, "dbver"), "01.11");
     EXPECT_FALSE(ReadSystemValue(sql, "up.n").isEmpty());
+    EXPECT_EQ(forcedWrites(sql), 1);
     sql.close();
     weighing.close();
     fb::Connection system;
     system.open(QDir(site).filePath("vk.fdb"));
     fb::Statement vk(system);
     EXPECT_FALSE(ReadSystemValue(vk, "up.n").isEmpty());
+    EXPECT_EQ(forcedWrites(vk), 1);
 }
 
 TEST(Program, AMissingSettingsFileIsReportedAndTheExitCodeIsNotZero) {
