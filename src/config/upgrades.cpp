@@ -34,8 +34,9 @@ int readProgress(fb::Statement& statement, const QString& key) {
 int ApplyScript(const QString& path, fb::Statement& statement, qint64 size) {
     const int done = readProgress(statement, QStringLiteral("up.n"));
     QFile f(path);
+    // A script that is there but cannot be read must not pass for applied (vk.up is deleted afterwards).
     if (!f.open(QIODevice::ReadOnly))
-        return 0;
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()).toStdString());
     int number = 0;
     while (!f.atEnd()) {
         QByteArray raw = f.readLine();

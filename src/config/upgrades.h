@@ -28,7 +28,7 @@ struct UpgradeTargets {
 void RunUpgrades(const UpgradeTargets& targets);
 
 // Applies the lines of one script after the database's up.n; size > 0 also records up.s. Returns the number
-// of lines read.
+// of lines read. A script that cannot be read raises an error.
 int ApplyScript(const QString& path, fb::Statement& statement, qint64 size);
 
 // Runs the sections of a setup.ini. A file that is not a well-formed INI file raises SetupFileError naming

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace merleg;
@@ -95,6 +96,14 @@ TEST_F(Upgrades, AFailingLineStopsAndKeepsUpN) {
     EXPECT_EQ(ReadSystemValue(vksql, "up.n"), "0");
     EXPECT_TRUE(QFile::exists(site.programFile("vk.up")));
     EXPECT_EQ(count(vksql, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T3'"), 0);
+}
+
+TEST_F(Upgrades, AScriptThatCannotBeReadIsAnErrorAndStays) {
+    WriteSystemValue(vksql, "up.n", "7");
+    ASSERT_TRUE(QDir().mkdir(site.programFile("vk.up")));
+    EXPECT_THROW(RunUpgrades(targets()), std::runtime_error);
+    EXPECT_TRUE(QFileInfo::exists(site.programFile("vk.up")));
+    EXPECT_EQ(ReadSystemValue(vksql, "up.n"), "7");
 }
 
 TEST_F(Upgrades, BlobDataComesFromAKeyedRecordFile) {
