@@ -10,6 +10,14 @@
 namespace merleg {
 
 IniFile IniFile::fromText(const QString& text, QStringList* problems) {
+    return parse(text, problems, false);
+}
+
+IniFile IniFile::fromTextKeepingRepeats(const QString& text, QStringList* problems) {
+    return parse(text, problems, true);
+}
+
+IniFile IniFile::parse(const QString& text, QStringList* problems, bool keepRepeats) {
     IniFile ini;
     QString section;
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -34,7 +42,10 @@ IniFile IniFile::fromText(const QString& text, QStringList* problems) {
                 ini.setValue(section, trimmed, QString());
             continue;
         }
-        ini.setValue(section, line.left(eq).trimmed(), line.mid(eq + 1));
+        if (keepRepeats)
+            ini.findOrAdd(section).entries.push_back(Entry{line.left(eq).trimmed(), line.mid(eq + 1)});
+        else
+            ini.setValue(section, line.left(eq).trimmed(), line.mid(eq + 1));
     }
     return ini;
 }
@@ -129,6 +140,14 @@ QStringList IniFile::keys(const QString& section) const {
     if (const Section* s = find(section))
         for (const Entry& e : s->entries)
             out << e.key;
+    return out;
+}
+
+std::vector<std::pair<QString, QString>> IniFile::entries(const QString& section) const {
+    std::vector<std::pair<QString, QString>> out;
+    if (const Section* s = find(section))
+        for (const Entry& e : s->entries)
+            out.emplace_back(e.key, e.value);
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 namespace merleg {
@@ -14,6 +15,9 @@ public:
     // comment, a section header nor name=value are kept as names without value; when problems is given, each
     // such line is reported there as "line N: text".
     static IniFile fromText(const QString& text, QStringList* problems = nullptr);
+    // The same, but a name that comes again in a section is kept as a line of its own (for files whose
+    // every line is an instruction, such as setup.ini); read them with entries().
+    static IniFile fromTextKeepingRepeats(const QString& text, QStringList* problems = nullptr);
     // Reads a file (Windows-1250, or UTF-8 when it is valid UTF-8); throws std::runtime_error when unreadable.
     static IniFile load(const QString& path);
     // Writes the structure back as Windows-1250 text; throws on failure.
@@ -26,6 +30,8 @@ public:
     void removeKey(const QString& section, const QString& key);
     QStringList sections() const;
     QStringList keys(const QString& section) const;
+    // The name=value lines of a section, in file order.
+    std::vector<std::pair<QString, QString>> entries(const QString& section) const;
     bool hasSection(const QString& section) const;
     void clear() { sections_.clear(); }
 
@@ -38,6 +44,7 @@ private:
         QString name;
         std::vector<Entry> entries;
     };
+    static IniFile parse(const QString& text, QStringList* problems, bool keepRepeats);
     const Section* find(const QString& name) const;
     Section& findOrAdd(const QString& name);
     std::vector<Section> sections_;

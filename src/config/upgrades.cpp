@@ -65,7 +65,8 @@ void ApplySetupFile(const QString& path, const UpgradeTargets& targets) {
     if (!f.open(QIODevice::ReadOnly))
         throw SetupFileError(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()).toStdString());
     QStringList problems;
-    const IniFile ini = IniFile::fromText(DecodeTextFile(f.readAll()), &problems);
+    // Every line is an instruction: a name used twice in a section must not hide the first line.
+    const IniFile ini = IniFile::fromTextKeepingRepeats(DecodeTextFile(f.readAll()), &problems);
     f.close();
     if (!problems.isEmpty())
         throw SetupFileError(
@@ -79,9 +80,9 @@ void ApplySetupFile(const QString& path, const UpgradeTargets& targets) {
         const QString first = FieldN(1, dot, section).toUpper();
         const QString second = FieldN(2, dot, section);
         const QString third = FieldN(3, dot, section).toUpper();
-        for (const QString& key : ini.keys(section)) {
+        for (const auto& [key, value] : ini.entries(section)) {
             // The line as written: the name, "=", and the rest of it.
-            const QString line = key + eq + ini.value(section, key);
+            const QString line = key + eq + value;
             if (first == QLatin1String("SQL")) {
                 if (second.toUpper() != QLatin1String("MERLEG"))
                     continue;

@@ -158,6 +158,15 @@ TEST_F(Upgrades, SetupFileSectionsGoToTheirPlaces) {
     EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NEVER'"), 0);
 }
 
+TEST_F(Upgrades, EverySetupLineRunsEvenWhenNamesRepeat) {
+    writeFile("setup.ini", "[SQL.MERLEG]\r\n"
+                           "sql=CREATE TABLE S2 (A INTEGER)\r\n"
+                           "sql=INSERT INTO S2 VALUES (1)\r\n"
+                           "sql=INSERT INTO S2 VALUES (2)\r\n");
+    RunUpgrades(targets());
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM S2"), 2);
+}
+
 TEST_F(Upgrades, AMalformedSetupFileChangesNothingAndStays) {
     writeFile("setup.ini", "[PAR]\r\nprg.ekaer=1=0\r\nthis is not a setting\r\n");
     try {
