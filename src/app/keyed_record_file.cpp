@@ -87,6 +87,9 @@ std::optional<QByteArray> TDataFile::readBytes(const QString& section, const QSt
     const auto h = locate(section, key);
     if (!h)
         return std::nullopt;
+    // A damaged length must not make us reserve gigabytes for data the file does not hold.
+    if (h->length > file_.size() - file_.pos())
+        throw DataFileError("Invalid file format.");
     QByteArray data = file_.read(h->length);
     if (data.size() != static_cast<qsizetype>(h->length))
         throw DataFileError("Invalid file format.");

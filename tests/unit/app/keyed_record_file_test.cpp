@@ -3,7 +3,11 @@
 #include "support/temp_database.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace merleg;
 
@@ -133,6 +137,38 @@ TEST(KeyedRecordFile, ATruncatedRecordIsAnError) {
     raw.close();
     TDataFile f(path);
     EXPECT_THROW(f.readText("a", "b"), DataFileError);
+}
+
+// Exits with 0 when reading the record ends in the file's own error.
+[[noreturn]] void readInSmallAddressSpace(const QString& path) {
+    const rlimit limit{256u << 20, 256u << 20};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+        TDataFile(path).readText("hu", "error");
+    } catch (const DataFileError&) {
+        std::_Exit(0);
+    } catch (...) {
+    }
+    std::_Exit(1);
+}
+
+TEST(KeyedRecordFile, ADamagedLengthIsAnErrorWithoutReservingItsSize) {
+    test::TempDir dir;
+    const QString path = dir.file("x.dat");
+    char header[TDataFile::kHeaderSize] = {};
+    qToLittleEndian<quint32>(TDataFile::kMagic, header);
+    std::strcpy(header + 4, "hu");
+    std::strcpy(header + 40, "error");
+    qToLittleEndian<quint32>(0xFFFFFFF0u, header + 76);
+    TDataFile::cipher(header, sizeof header);
+    {
+        QFile raw(path);
+        raw.open(QIODevice::WriteOnly);
+        raw.write(header, sizeof header);
+        raw.write("AB");
+    }
+    // With the address space held to 256 MB, reserving the claimed 4 GB would fail with bad_alloc.
+    EXPECT_EXIT(readInSmallAddressSpace(path), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
