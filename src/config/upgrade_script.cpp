@@ -66,6 +66,17 @@ QString PackStatement(const QString& statement) {
         return QLatin1Char('|') + packed;
     }
     // Line breaks only separate tokens in SQL; a literal that spans lines cannot be joined safely.
+    bool inString = false;
+    for (QChar c : text) {
+        if (c == QLatin1Char('\''))
+            inString = !inString;
+        else if (c == QLatin1Char('\n') && inString)
+            throw ScriptSourceError(QStringLiteral("A text literal spans lines in a statement that holds a \"|\" "
+                                                   "or is longer than %1 characters; write it on one line: %2")
+                                        .arg(kMultiLineLimit)
+                                        .arg(text.left(80))
+                                        .toStdString());
+    }
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
         l = l.trimmed();

@@ -22,7 +22,8 @@ QString EncodeScriptLine(const QString& statement);
 // every "|" turned into a line break. Any other statement is returned as it is.
 QString ExpandMultiLine(const QString& decoded);
 // The text to encode for one statement: one line as it is, several lines in the "|" form. A statement
-// that spans lines and holds a "|" of its own, or is too long for that form, is joined into one line.
+// that spans lines and holds a "|" of its own, or is too long for that form, is joined into one line; when a
+// text literal in it spans lines, that would change the literal, and ScriptSourceError is raised instead.
 QString PackStatement(const QString& statement);
 
 // Splits SQL source text into statements: each ends with ";" at the end of a line, outside string

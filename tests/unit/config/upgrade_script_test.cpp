@@ -31,6 +31,13 @@ TEST(ScriptLine, MultiLineStatementsUseBars) {
     EXPECT_EQ(ExpandMultiLine("|" + QString(5000, 'x')).size(), 4096);
 }
 
+TEST(ScriptLine, ATextLiteralSpanningLinesIsKeptExactlyOrRefused) {
+    const QString plain = "INSERT INTO TFILE VALUES ('a',\n'first line\n  second line')";
+    EXPECT_EQ(ExpandMultiLine(PackStatement(plain)), plain);
+    EXPECT_THROW(PackStatement("INSERT INTO TFILE VALUES ('a',\n'x=1|y=2\n  z=3')"), ScriptSourceError);
+    EXPECT_THROW(PackStatement("INSERT INTO TFILE VALUES ('a',\n'" + QString(5000, 'x') + "\nz')"), ScriptSourceError);
+}
+
 TEST(SqlSource, StatementsEndWithASemicolonAtLineEnd) {
     const QStringList s = SplitSqlSource("-- comment\n"
                                          "CREATE TABLE A (X INTEGER);\n"
