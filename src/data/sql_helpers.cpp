@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 namespace merleg {
 namespace {
@@ -132,10 +133,19 @@ void ExecSqlWithBlobs(fb::Statement& statement, const QString& sql) {
     statement.transaction().start();
     logStatement(text);
     statement.prepare(text);
+    // A file or record that is not there is a broken delivery: the line must fail (and run again after the
+    // fix) rather than store nothing and count as applied, and no empty file may be left behind.
     for (const BlobToken& t : tokens) {
+        if (!QFileInfo(t.file).isFile())
+            throw DataFileError(
+                QStringLiteral("The file %1 named in an upgrade statement does not exist").arg(t.file).toStdString());
         TDataFile file(t.file);
         const auto data = file.readBytes(t.section, t.name);
-        statement.bind(t.name, data ? QVariant(*data) : QVariant());
+        if (!data)
+            throw DataFileError(QStringLiteral("The file %1 has no record %2/%3 named in an upgrade statement")
+                                    .arg(t.file, t.section, t.name)
+                                    .toStdString());
+        statement.bind(t.name, QVariant(*data));
     }
     try {
         statement.execute();

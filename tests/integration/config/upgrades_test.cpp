@@ -125,6 +125,26 @@ TEST_F(Upgrades, BlobDataComesFromAKeyedRecordFile) {
     mkSQL.close();
 }
 
+TEST_F(Upgrades, AMissingBlobFileOrRecordFailsTheLine) {
+    {
+        TDataFile f(site.programFile("pics.dat"));
+        f.write("pic", "logo1", QByteArray("x"));
+    }
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(site.programFolder());
+    ExecSql(mkSQL, "CREATE TABLE B2 (D BLOB SUB_TYPE BINARY)", true);
+    for (const char* token : {":blobdata;nofile.dat;pic;logo1;", ":blobdata;pics.dat;pic;nologo;"}) {
+        WriteSystemValue(mkSQL, "up.n", "0");
+        WriteSystemValue(mkSQL, "up.s", "0");
+        writeFile("merleg.up", line(QStringLiteral("INSERT INTO B2 VALUES (%1)").arg(token)));
+        EXPECT_THROW(RunUpgrades(targets()), DataFileError) << token;
+        EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "0");
+    }
+    EXPECT_FALSE(QFile::exists(site.programFile("nofile.dat")));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM B2"), 0);
+}
+
 TEST_F(Upgrades, SetupFileSectionsGoToTheirPlaces) {
     writeFile("setup.ini", QByteArray("[PAR]\r\n"
                                       "prg.ekaer=1=0\r\n"
