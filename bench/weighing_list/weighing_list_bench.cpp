@@ -75,7 +75,8 @@ QString cachedDatabase() {
     std::fprintf(stderr, "generating the benchmark database %s (a few minutes, once)\n", qPrintable(path));
     {
         fb::Connection c;
-        c.create(building);
+        // A cache for measurements: it need not survive a power cut, and writing through would make it slow.
+        c.create(building, fb::ConnectOptions{.forcedWrites = false});
         fb::Statement st(c);
         ApplyScript(script, st, QFileInfo(script).size());
         demo::DemoOptions options;
