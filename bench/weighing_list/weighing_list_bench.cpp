@@ -226,12 +226,20 @@ void BM_SeasonTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_SeasonTotals)->Arg(12)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Closing on the benchmark database as it is (argument 0), and with every commit written through to the
+// disk as a site's database is (argument 1).
 void BM_CloseTicket(benchmark::State& state) {
+    const bool writeThrough = state.range(0) == 1;
+    state.SetLabel(writeThrough ? "forced writes" : "no forced writes");
+    fb::Connection db;
+    fb::ConnectOptions options;
+    options.forcedWrites = writeThrough;
+    db.open(g->path, options);
     // Open tickets to close, made before the clock starts.
     std::vector<int> ids;
     {
-        fb::Transaction tr(g->db);
-        fb::Statement st(g->db, &tr);
+        fb::Transaction tr(db);
+        fb::Statement st(db, &tr);
         st.prepare(QStringLiteral(
             "INSERT INTO TMERLEG (PRE, MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, BTTO, "
             "TARA, NETTO, TISZTA, CRIDO, BTTOIDO, TARAIDO) VALUES ('', 0, 0, '', 'ABC-123', 3, 1, 'B', 1, "
@@ -252,14 +260,20 @@ void BM_CloseTicket(benchmark::State& state) {
             state.SkipWithError("ran out of open tickets");
             break;
         }
-        const TicketNumber n = CloseTicket(g->db, ids[next++], clock);
+        const TicketNumber n = CloseTicket(db, ids[next++], clock);
         if (!n.closedNow || (last && n.serial != last + 1))
             state.SkipWithError("serials are not consecutive");
         last = n.serial;
     }
     state.counters["last_serial_2024"] = last;
+    db.close();
+    if (writeThrough) {
+        options.forcedWrites = false; // the later benchmarks measure the database as it was
+        db.open(g->path, options);
+        db.close();
+    }
 }
-BENCHMARK(BM_CloseTicket)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloseTicket)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadTicket(benchmark::State& state) {
     size_t next = 0;
