@@ -63,7 +63,9 @@ Error errorFromStatus(IStatus* status) {
             codes.push_back(static_cast<long>(*v));
         ++v;
     }
-    return Error(QString::fromUtf8(text).trimmed(), std::move(codes));
+    // Values quoted in a message (a key, a name) come in the connection's WIN1250; file names and the rest
+    // in the system's UTF-8 or plain ASCII.
+    return Error(DecodeTextFile(QByteArray(text)).trimmed(), std::move(codes));
 }
 
 // A status object for one call; Firebird failures come out as fb::Error.

@@ -93,6 +93,15 @@ TEST_F(FirebirdTest, ErrorsCarryTheServerMessage) {
     } catch (const fb::Error& e) {
         EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
     }
+    // Values the server quotes come in the connection's character set and read as they were written.
+    db->executeImmediate("CREATE TABLE U (N VARCHAR(20) NOT NULL PRIMARY KEY)");
+    st.execute(QStringLiteral("INSERT INTO U VALUES ('Kovács Őrző')"));
+    try {
+        st.execute(QStringLiteral("INSERT INTO U VALUES ('Kovács Őrző')"));
+        FAIL() << "no error";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Kovács Őrző"))) << e.message().toStdString();
+    }
 }
 
 TEST_F(FirebirdTest, TextThatWin1250CannotHoldIsRefused) {
