@@ -31,6 +31,12 @@ namespace {
 int run(int argc, char* argv[]) {
     // Before any thread exists, so that every thread inherits the blocked termination signals.
     InstallTerminationHandlers();
+#ifdef Q_OS_LINUX
+    // Without TZ the C library reads the zone file's state again for every local time it converts; naming the
+    // same file once makes turning a list's thousands of time stamps into local times about four times faster.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
