@@ -238,8 +238,15 @@ TData::VersionCheck TData::CheckVersions() {
 }
 
 void TData::RecordRunStop() {
-    if (dbmerleg_.isOpen())
+    if (!dbmerleg_.isOpen())
+        return;
+    // The main window calls this while it goes away (from its destructor, too): a database that fails now
+    // must not end the program abruptly, so the failure goes to the error log like any unexpected error.
+    try {
         WriteSystemValue(*mkSQL_, QStringLiteral("lastrunstop"), nowText(clock_));
+    } catch (const fb::Error& e) {
+        WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("TData"));
+    }
 }
 
 void TData::RunExternalProgram(const QString& key) {

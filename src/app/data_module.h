@@ -49,7 +49,8 @@ public:
     enum class VersionCheck { Ok, DatabaseVersionMismatch, ProgramTooOld };
     // dbver, lastver of both databases, lastrunstart.
     VersionCheck CheckVersions();
-    // TS lastrunstop = now in the weighing database, when it is connected.
+    // TS lastrunstop = now in the weighing database, when it is connected. Never throws: a failure is
+    // written to the error log.
     void RecordRunStop();
     // Starts export.kulsoprogram.program with the arguments of the parameter named key.
     void RunExternalProgram(const QString& key);

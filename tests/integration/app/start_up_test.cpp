@@ -142,6 +142,20 @@ TEST_F(StartUp, RunStopIsRecordedWhileConnected) {
     EXPECT_EQ(ReadSystemValue(data->mkSQL(), "lastrunstop"), "2024-05-06 07:31:00");
 }
 
+TEST_F(StartUp, AFailingRunStopGoesToTheErrorLogInsteadOfThrowing) {
+    auto data = open();
+    ASSERT_TRUE(opened);
+    ExecSql(data->mkSQL(), "CREATE EXCEPTION E_STOP 'no stop time here'", true);
+    ExecSql(data->mkSQL(), "CREATE TRIGGER TS_STOP FOR TS BEFORE INSERT OR UPDATE AS BEGIN EXCEPTION E_STOP; END",
+            true);
+    EXPECT_NO_THROW(data->RecordRunStop());
+    QFile log(QDir(site.programFolder()).filePath("!vkerr." + FullVersion() + ".log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(text.contains("no stop time here")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[fb::Error], Sender:TData")) << text.toStdString();
+}
+
 TEST_F(StartUp, SwitchingDatabasesReportsProgressAndFailure) {
     QFile::copy(site.weighingDatabase(), site.file("other.fdb"));
     site.setSetting("db", "Other", site.file("other.fdb"));
