@@ -42,10 +42,12 @@ IniFile IniFile::parse(const QString& text, QStringList* problems, bool keepRepe
                 ini.setValue(section, trimmed, QString());
             continue;
         }
+        // Blanks around the value do not count, as with the INI files of Windows ("datdir = d:\site").
+        const QString value = line.mid(eq + 1).trimmed();
         if (keepRepeats)
-            ini.findOrAdd(section).entries.push_back(Entry{line.left(eq).trimmed(), line.mid(eq + 1)});
+            ini.findOrAdd(section).entries.push_back(Entry{line.left(eq).trimmed(), value});
         else
-            ini.setValue(section, line.left(eq).trimmed(), line.mid(eq + 1));
+            ini.setValue(section, line.left(eq).trimmed(), value);
     }
     return ini;
 }

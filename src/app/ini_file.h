@@ -11,7 +11,8 @@ namespace merleg {
 class IniFile {
 public:
     IniFile() = default;
-    // Parses INI text; lines before the first section go to the unnamed section "". Lines that are neither a
+    // Parses INI text; lines before the first section go to the unnamed section "". Names and values are
+    // taken without surrounding blanks. Lines that are neither a
     // comment, a section header nor name=value are kept as names without value; when problems is given, each
     // such line is reported there as "line N: text".
     static IniFile fromText(const QString& text, QStringList* problems = nullptr);

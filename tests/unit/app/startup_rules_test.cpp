@@ -77,6 +77,13 @@ TEST(IniFile, KeepsOrderAndIgnoresCase) {
     EXPECT_EQ(ini.value("db", "missing", "d"), "d");
 }
 
+TEST(IniFile, BlanksAroundNamesAndValuesDoNotCount) {
+    const IniFile ini = IniFile::fromText("[prg]\r\nlang = en \r\n datdir =\t/srv/site\r\npre=\r\n");
+    EXPECT_EQ(ini.value("prg", "lang"), "en");
+    EXPECT_EQ(ini.value("prg", "datdir"), "/srv/site");
+    EXPECT_EQ(ini.value("prg", "pre", "x"), "");
+}
+
 TEST(IniFile, ReportsLinesThatAreNotNameValue) {
     QStringList problems;
     IniFile::fromText("[a]\nok=1\nbroken line\n=novalue\n[b\n", &problems);
