@@ -174,7 +174,8 @@ bool TData::Open(const IniFile& settings, const QString& settingsPath) {
         externalTimer_ = clock_.createTimer();
         externalTimer_->onTimeout([this] { RunExternalProgram(QStringLiteral("export.kulsoprogram.parameter")); });
         RunExternalProgram(QStringLiteral("export.kulsoprogram.parameter"));
-        externalTimer_->start(*minutes * 60000);
+        // A month at most between two runs keeps the interval within the timer's range.
+        externalTimer_->start(std::min(*minutes, 43200) * 60000);
     }
     return true;
 }

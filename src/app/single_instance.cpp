@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace merleg {
 
@@ -12,12 +13,13 @@ SingleInstance::SingleInstance(const QString& executablePath)
     lock_->setStaleLockTime(0);
 }
 
-QString SingleInstance::lockPath(const QString& executablePath) {
+QString SingleInstance::lockPath(const QString& executablePath, const QString& folder) {
     const QByteArray hash = QCryptographicHash::hash(QFileInfo(executablePath).absoluteFilePath().toUtf8(),
                                                      QCryptographicHash::Sha1)
                                 .toHex()
                                 .left(16);
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("merleg-") + QString::fromLatin1(hash) + QStringLiteral(".lock"));
+    // One copy per user, as a desktop session sees only its own windows.
+    return QDir(folder).filePath(QStringLiteral("merleg-%1-%2.lock").arg(::getuid()).arg(QString::fromLatin1(hash)));
 }
 
 bool SingleInstance::acquire() { return lock_->tryLock(0); }

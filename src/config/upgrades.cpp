@@ -49,7 +49,8 @@ int ApplyScript(const QString& path, fb::Statement& statement, qint64 size) {
             continue;
         const QString decoded = DecodeScriptLine(QString::fromLatin1(raw));
         if (decoded.contains(QLatin1String(":blobdata")))
-            ExecSqlWithBlobs(statement, decoded);
+            // The files a script names lie beside it, wherever the program was started from.
+            ExecSqlWithBlobs(statement, decoded, QFileInfo(path).absolutePath());
         else
             ExecSql(statement, ExpandMultiLine(decoded), true);
     }

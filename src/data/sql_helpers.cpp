@@ -126,7 +126,7 @@ QString ParseBlobTokens(const QString& sql, std::vector<BlobToken>* tokens) {
     return out + rest;
 }
 
-void ExecSqlWithBlobs(fb::Statement& statement, const QString& sql) {
+void ExecSqlWithBlobs(fb::Statement& statement, const QString& sql, const QString& baseFolder) {
     std::vector<BlobToken> tokens;
     const QString text = ParseBlobTokens(sql, &tokens);
     statement.close();
@@ -135,7 +135,9 @@ void ExecSqlWithBlobs(fb::Statement& statement, const QString& sql) {
     statement.prepare(text);
     // A file or record that is not there is a broken delivery: the line must fail (and run again after the
     // fix) rather than store nothing and count as applied, and no empty file may be left behind.
-    for (const BlobToken& t : tokens) {
+    for (BlobToken t : tokens) {
+        if (!baseFolder.isEmpty() && QFileInfo(t.file).isRelative())
+            t.file = QDir(baseFolder).filePath(t.file);
         if (!QFileInfo(t.file).isFile())
             throw DataFileError(
                 QStringLiteral("The file %1 named in an upgrade statement does not exist").arg(t.file).toStdString());

@@ -28,8 +28,10 @@ const TextLog* SqlLog();
 void ExecSql(fb::Statement& statement, const QString& sql, bool hardCommit);
 // Runs sql and returns the integer of the named result column (0 when null or absent).
 qint64 ExecSqlReturning(fb::Statement& statement, const QString& sql, const QString& column, bool hardCommit);
-// Runs a statement whose ":blobdata;file;section;name;" tokens are loaded from keyed record files.
-void ExecSqlWithBlobs(fb::Statement& statement, const QString& sql);
+// Runs a statement whose ":blobdata;file;section;name;" tokens are loaded from keyed record files. A relative
+// file name is taken from baseFolder when one is given (the folder of the script that holds the statement),
+// otherwise from the working folder.
+void ExecSqlWithBlobs(fb::Statement& statement, const QString& sql, const QString& baseFolder = {});
 // Splits the blob tokens out of sql: returns the statement text and (file, section, name) triples.
 struct BlobToken {
     QString file;

@@ -5,6 +5,7 @@
 #include "config/message_table.h"
 #include "data/list_filter.h"
 #include "data/sql_helpers.h"
+#include "data/ticket.h"
 
 namespace merleg {
 namespace {
@@ -15,13 +16,6 @@ int ask(QuestionAsker& asker, const char* key, int escapeAndDefault) {
                      Message(k + QLatin1Char('a')));
 }
 
-void setFlag(fb::Statement& sql, int merlegid, const char* flag) {
-    ExecSql(sql,
-            QStringLiteral("UPDATE TMERLEG SET FLAG='") + QLatin1String(flag) + QStringLiteral("' WHERE MERLEGID=") +
-                QuoteInt(merlegid),
-            true);
-}
-
 } // namespace
 
 ListActionResult DeleteOrVoidTicket(QuestionAsker& asker, fb::Statement& sql, int merlegid, int listState) {
@@ -29,16 +23,14 @@ ListActionResult DeleteOrVoidTicket(QuestionAsker& asker, fb::Statement& sql, in
     if (listState == OpenList) {
         if (ask(asker, "mjegytorles", 2) != 1)
             return r;
-        ExecSql(sql, QStringLiteral("DELETE FROM TMERLEG WHERE MERLEGID=") + QuoteInt(merlegid), true);
-        r.changed = true;
+        r.changed = DeleteOpenTicket(sql, merlegid);
         return r;
     }
     const int answer = ask(asker, "mjegylerontas", 3);
     if (answer != 1 && answer != 2)
         return r;
-    setFlag(sql, merlegid, "D");
-    r.changed = r.exportFile = true;
-    r.reissue = answer == 2;
+    r.changed = r.exportFile = VoidTicket(sql, merlegid);
+    r.reissue = r.changed && answer == 2;
     return r;
 }
 
@@ -46,8 +38,7 @@ ListActionResult RestoreTicket(QuestionAsker& asker, fb::Statement& sql, int mer
     ListActionResult r;
     if (ask(asker, "mjegyvissza", 2) != 1)
         return r;
-    setFlag(sql, merlegid, "C");
-    r.changed = r.exportFile = true;
+    r.changed = r.exportFile = merleg::RestoreTicket(sql, merlegid);
     return r;
 }
 

@@ -105,6 +105,11 @@ protected:
         row.AddValue("MEGJ", t.remark);
         row.AddValue("DEF", t.def);
         row.AddValue("CRIDO", t.created);
+        // Closed and voided tickets carry a number of their year, as closing gives them.
+        if (!t.flag.isEmpty()) {
+            row.AddValue("MEV", 2024);
+            row.AddValue("MSRSZ", ++lastSerial);
+        }
         if (t.printed.isValid())
             row.AddValue("PRINTIDO", t.printed);
         if (t.partner)
@@ -115,6 +120,7 @@ protected:
             data->mkSQL(), row.BuildStatement(RowBuilder::Kind::Insert, "TMERLEG", "RETURNING MERLEGID"), "MERLEGID",
             true));
     }
+    int lastSerial = 0;
     QString flagOf(int id) {
         fb::Statement st(data->dbmerleg());
         st.execute("SELECT FLAG FROM TMERLEG WHERE MERLEGID=" + QString::number(id));

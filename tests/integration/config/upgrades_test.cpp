@@ -111,14 +111,11 @@ TEST_F(Upgrades, BlobDataComesFromAKeyedRecordFile) {
         TDataFile f(site.programFile("pics.dat"));
         f.write("pic", "logo1", QByteArray("\x89PNG\x00\x01", 6));
     }
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(site.programFolder());
     WriteSystemValue(mkSQL, "up.n", "0");
     WriteSystemValue(mkSQL, "up.s", "0");
     writeFile("merleg.up", line("CREATE TABLE B1 (K VARCHAR(10), D BLOB SUB_TYPE BINARY)") +
                                line("INSERT INTO B1 VALUES ('x', :blobdata;pics.dat;pic;logo1;)"));
-    RunUpgrades(targets());
-    QDir::setCurrent(previous);
+    RunUpgrades(targets()); // from whatever working folder the test runs in
     mkSQL.execute("SELECT D FROM B1");
     ASSERT_TRUE(mkSQL.next());
     EXPECT_EQ(mkSQL.value(0).toByteArray(), QByteArray("\x89PNG\x00\x01", 6));
@@ -130,8 +127,6 @@ TEST_F(Upgrades, AMissingBlobFileOrRecordFailsTheLine) {
         TDataFile f(site.programFile("pics.dat"));
         f.write("pic", "logo1", QByteArray("x"));
     }
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(site.programFolder());
     ExecSql(mkSQL, "CREATE TABLE B2 (D BLOB SUB_TYPE BINARY)", true);
     for (const char* token : {":blobdata;nofile.dat;pic;logo1;", ":blobdata;pics.dat;pic;nologo;"}) {
         WriteSystemValue(mkSQL, "up.n", "0");
@@ -141,7 +136,6 @@ TEST_F(Upgrades, AMissingBlobFileOrRecordFailsTheLine) {
         EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "0");
     }
     EXPECT_FALSE(QFile::exists(site.programFile("nofile.dat")));
-    QDir::setCurrent(previous);
     EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM B2"), 0);
 }
 

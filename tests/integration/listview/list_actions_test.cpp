@@ -36,13 +36,17 @@ protected:
         weighing.close();
         SetActiveMessages(nullptr);
     }
+    // Closed and voided tickets carry a number of their year; open ones have none.
     int ticket(const QString& flag) {
-        return static_cast<int>(ExecSqlReturning(*sql,
-                                                 "INSERT INTO TMERLEG (FLAG, FRSZ, NETTO, CRIDO) VALUES (" +
-                                                     QuoteText(flag) +
-                                                     ", 'ABC-123', 1000, '2024-03-05 10:00') RETURNING MERLEGID",
-                                                 "MERLEGID", true));
+        const int serial = flag.isEmpty() ? 0 : ++lastSerial;
+        return static_cast<int>(ExecSqlReturning(
+            *sql,
+            "INSERT INTO TMERLEG (FLAG, MEV, MSRSZ, FRSZ, NETTO, CRIDO) VALUES (" + QuoteText(flag) + ", " +
+                QString::number(serial ? 2024 : 0) + ", " + QString::number(serial) +
+                ", 'ABC-123', 1000, '2024-03-05 10:00') RETURNING MERLEGID",
+            "MERLEGID", true));
     }
+    int lastSerial = 0;
     QString flagOf(int id) {
         fb::Statement st(weighing);
         st.execute("SELECT FLAG FROM TMERLEG WHERE MERLEGID=" + QString::number(id));

@@ -1,4 +1,5 @@
 // The merleg program run as a process: INIT, SETUP, a missing settings file, a second copy.
+#include "app/single_instance.h"
 #include "data/sql_helpers.h"
 #include "support/site_fixture.h"
 
@@ -105,13 +106,7 @@ TEST(Program, ASecondCopyIsRefused) {
     const QString site = dir.file("site");
     ASSERT_EQ(runMerleg({"/P:" + site, "/INIT"}, dir.path()).exitCode, 0);
     // The first copy holds the lock while it runs a long SETUP-free session; emulate it with the lock file.
-    QLockFile lock(QDir(dir.path()).filePath(
-        "merleg-" +
-        QCryptographicHash::hash(QFileInfo(QDir(MERLEG_PROGRAM_DIR).filePath("merleg")).absoluteFilePath().toUtf8(),
-                                 QCryptographicHash::Sha1)
-            .toHex()
-            .left(16) +
-        ".lock"));
+    QLockFile lock(SingleInstance::lockPath(QDir(MERLEG_PROGRAM_DIR).filePath("merleg"), dir.path()));
     ASSERT_TRUE(lock.tryLock(0));
     ProcessResult r = runMerleg({"/P:" + site, "/SETUP"}, dir.path());
     EXPECT_NE(r.exitCode, 0);
