@@ -18,7 +18,7 @@ if [ ! -f "$site/merleg.fdb" ]; then
     sed -i -e 's|^type=.*|type=RINSTRUM|' -e "s|^com=.*|com=$site/scale-tty|" -e 's|^auto=.*|auto=1|' "$site/vkp.ini"
     if [ -x "$bin/merleg-demo-data" ]; then
         echo "== demo: filling in master data and a few hundred tickets"
-        "$bin/merleg-demo-data" --site "$site" --tickets 400
+        "$bin/merleg-demo-data" --site "$site" --tickets 600 --years 1
     fi
 else
     echo "== demo: using the existing site in $site"

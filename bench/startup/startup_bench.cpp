@@ -19,9 +19,16 @@ namespace {
 
 const QString kProgramDir = QStringLiteral(MERLEG_PROGRAM_DIR);
 
+// Keeps stdout for the benchmark's JSON: site creation reports nothing.
+class QuietReporter : public StartupReporter {
+public:
+    void showError(const QString&, const QString&) override {}
+    void showMessage(const QString&) override {}
+};
+
 void BM_SetupStart(benchmark::State& state) {
     QTemporaryDir dir;
-    ConsoleReporter reporter;
+    QuietReporter reporter;
     if (!InitSite(dir.path(), kProgramDir, reporter)) {
         state.SkipWithError("cannot create the site");
         return;

@@ -32,14 +32,20 @@ inline QString CachedWeighingDatabase(const QString& programDir) {
     QDir().mkpath(cache);
     const QString path = QDir(cache).filePath(
         QStringLiteral("weighing-1m-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(12))));
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path)) {
+        // A cache made before sites kept their own page buffers is brought to what a new site has.
+        fb::Connection c;
+        c.open(path, fb::ConnectOptions{.forcedWrites = false, .pageBuffers = fb::ConnectOptions::kDefaultPageBuffers});
+        c.close();
         return path;
+    }
     const QString building = path + QStringLiteral(".part");
     QFile::remove(building);
     std::fprintf(stderr, "generating the benchmark database %s (a few minutes, once)\n", qPrintable(path));
     {
         fb::Connection c;
-        c.create(building);
+        // A cache for measurements: it need not survive a power cut, and writing through would make it slow.
+        c.create(building, fb::ConnectOptions{.forcedWrites = false});
         fb::Statement st(c);
         ApplyScript(script, st, QFileInfo(script).size());
         demo::DemoOptions options;

@@ -11,12 +11,11 @@
 #include "data/ticket.h"
 #include "data/ticket_list_model.h"
 #include "demo_data.h"
+#include "support/benchmark_database.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,8 +30,6 @@ using namespace merleg;
 namespace {
 
 const QString kProgramDir = QStringLiteral(MERLEG_PROGRAM_DIR);
-constexpr int kTickets = 1000000;
-constexpr int kGeneratorVersion = 1;
 
 // The list page's conditions for the closed tickets of November 2024 (about 8,000 of them) and the
 // earlier-period conditions of the season header.
@@ -52,44 +49,6 @@ double residentMegabytes() {
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts.at(1).toDouble() * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0)
                             : 0;
-}
-
-// The cached database is made once per schema script and generator version.
-QString cachedDatabase() {
-    const QString script = QDir(kProgramDir).filePath(QStringLiteral("setup/merleg.up"));
-    QFile f(script);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("setup/merleg.up is missing; build the project first");
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(f.readAll());
-    hash.addData(QByteArray::number(kGeneratorVersion));
-    const QString cache =
-        qEnvironmentVariable("MERLEG_BENCH_CACHE", QDir::homePath() + QStringLiteral("/.cache/merleg-bench"));
-    QDir().mkpath(cache);
-    const QString path = QDir(cache).filePath(
-        QStringLiteral("weighing-1m-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(12))));
-    if (QFileInfo::exists(path))
-        return path;
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    std::fprintf(stderr, "generating the benchmark database %s (a few minutes, once)\n", qPrintable(path));
-    {
-        fb::Connection c;
-        // A cache for measurements: it need not survive a power cut, and writing through would make it slow.
-        c.create(building, fb::ConnectOptions{.forcedWrites = false});
-        fb::Statement st(c);
-        ApplyScript(script, st, QFileInfo(script).size());
-        demo::DemoOptions options;
-        options.tickets = kTickets;
-        options.years = 10;
-        options.endDate = QDate(2024, 12, 31);
-        options.progress = [](const QString& text) { std::fprintf(stderr, "  %s\n", qPrintable(text)); };
-        demo::FillDemoData(c, options);
-        c.close();
-    }
-    if (!QFile::rename(building, path))
-        throw std::runtime_error("cannot store the benchmark database");
-    return path;
 }
 
 struct Fixture {
@@ -294,7 +253,7 @@ int main(int argc, char** argv) {
     try {
         Fixture fixture;
         g = &fixture;
-        const QString cache = cachedDatabase();
+        const QString cache = bench::CachedWeighingDatabase(kProgramDir);
         fixture.path = QDir(fixture.dir.path()).filePath(QStringLiteral("merleg.fdb"));
         // Benchmarks that write (closing) work on a copy, so every run starts from the same data.
         if (!QFile::copy(cache, fixture.path))

@@ -243,6 +243,9 @@ void Connection::attach(const QString& connectionString, const ConnectOptions& o
             dpb->insertString(st, isc_dpb_password, options.password.toUtf8().constData());
             dpb->insertString(st, isc_dpb_lc_ctype, options.charset.toLatin1().constData());
             dpb->insertInt(st, isc_dpb_connect_timeout, options.connectTimeoutSeconds);
+            const int pageBuffers = options.pageBuffers.value_or(create ? ConnectOptions::kDefaultPageBuffers : 0);
+            if (pageBuffers > 0)
+                dpb->insertInt(st, isc_dpb_set_page_buffers, pageBuffers);
             if (create) {
                 dpb->insertString(st, isc_dpb_set_db_charset, options.charset.toLatin1().constData());
                 dpb->insertInt(st, isc_dpb_sql_dialect, 3);

@@ -174,6 +174,27 @@ TEST_F(FirebirdTest, CreatedDatabasesWriteThroughUnlessToldOtherwise) {
     EXPECT_EQ(forcedWrites(created), 0);
 }
 
+TEST_F(FirebirdTest, CreatedDatabasesKeepEnoughPagesInMemoryAndOpeningKeepsTheSetting) {
+    auto pageBuffers = [](fb::Connection& c) {
+        fb::Statement st(c);
+        st.execute("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
+        st.next();
+        return st.integer(0);
+    };
+    const QString path = dir.file("buffers.fdb");
+    {
+        fb::Connection created;
+        created.create(path, fb::ConnectOptions{.forcedWrites = false});
+        EXPECT_EQ(pageBuffers(created), fb::ConnectOptions::kDefaultPageBuffers);
+    }
+    fb::Connection reopened;
+    reopened.open(path);
+    EXPECT_EQ(pageBuffers(reopened), fb::ConnectOptions::kDefaultPageBuffers); // stored, not per attachment
+    reopened.close();
+    reopened.open(path, fb::ConnectOptions{.pageBuffers = 4096});
+    EXPECT_EQ(pageBuffers(reopened), 4096);
+}
+
 TEST(FirebirdReconnect, AStatementPreparedBeforeAReconnectRunsOnTheNewDatabase) {
     test::TempDir dir;
     for (const char* name : {"a.fdb", "b.fdb"}) {
