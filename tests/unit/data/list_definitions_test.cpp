@@ -204,11 +204,11 @@ TEST(ListStatements, HaveTheirFixedShapes) {
     EXPECT_EQ(
         WeighingListBaseSql(),
         QStringLiteral("SELECT a.*, p.PARTNERNEV, f.PARTNERNEV AS FUVARNEV, c.CIKKNEV, c.MEGYS, m.ROVIDNEV AS "
-                       "MNEMNEV, m.SZALLMINTA FROM TMERLEG a LEFT JOIN TMNEM m ON m.MNEMID=a.MNEM LEFT JOIN TCIKK c "
+                       "MNEMNEV, m.SZALLMINTA FROM TMERLEG a LEFT JOIN RDB$DATABASE sortfirst ON 1=0 LEFT JOIN TMNEM m ON m.MNEMID=a.MNEM LEFT JOIN TCIKK c "
                        "ON c.CIKKID=a.CIKK LEFT JOIN TPARTNER f ON f.PARTNERID=a.FUVAR LEFT JOIN TPARTNER p ON "
                        "p.PARTNERID=a.PARTNER"));
     EXPECT_TRUE(
-        TotalsBaseSql().endsWith(WeighingListBaseSql().mid(WeighingListBaseSql().indexOf(QLatin1String(" LEFT")))));
+        TotalsBaseSql().endsWith(WeighingListBaseSql().mid(WeighingListBaseSql().indexOf(QLatin1String(" LEFT JOIN TMNEM")))));
     EXPECT_EQ(OptionsBaseSql(),
               QStringLiteral("SELECT P.*, L.NEV\nFROM TPAR P\nLEFT JOIN TLANG@LANG@ L ON P.KOD=L.KOD"));
     EXPECT_EQ(OptionsSql(LikeFilter(QStringLiteral("P.KOD"), QStringLiteral("prt.%")), QStringLiteral("EN")),
