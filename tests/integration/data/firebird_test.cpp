@@ -158,13 +158,16 @@ TEST_F(FirebirdTest, TextTooLongForAnythingButABlobIsRefusedNotCut) {
     EXPECT_EQ(st.integer(0), 32765);
 }
 
+// One column of the engine's own view of the open database.
+static qint64 MonitoredDatabaseValue(fb::Connection& c, const QString& column) {
+    fb::Statement st(c);
+    st.execute(QStringLiteral("SELECT MON$%1 FROM MON$DATABASE").arg(column));
+    st.next();
+    return st.integer(0);
+}
+
 TEST_F(FirebirdTest, CreatedDatabasesWriteThroughUnlessToldOtherwise) {
-    auto forcedWrites = [](fb::Connection& c) {
-        fb::Statement st(c);
-        st.execute("SELECT MON$FORCED_WRITES FROM MON$DATABASE");
-        st.next();
-        return st.integer(0);
-    };
+    auto forcedWrites = [](fb::Connection& c) { return MonitoredDatabaseValue(c, QStringLiteral("FORCED_WRITES")); };
     EXPECT_EQ(forcedWrites(*db), 0); // the tests' own databases skip it for speed
     fb::Connection created;
     created.create(dir.file("durable.fdb"));
@@ -175,12 +178,7 @@ TEST_F(FirebirdTest, CreatedDatabasesWriteThroughUnlessToldOtherwise) {
 }
 
 TEST_F(FirebirdTest, CreatedDatabasesKeepEnoughPagesInMemoryAndOpeningKeepsTheSetting) {
-    auto pageBuffers = [](fb::Connection& c) {
-        fb::Statement st(c);
-        st.execute("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
-        st.next();
-        return st.integer(0);
-    };
+    auto pageBuffers = [](fb::Connection& c) { return MonitoredDatabaseValue(c, QStringLiteral("PAGE_BUFFERS")); };
     const QString path = dir.file("buffers.fdb");
     {
         fb::Connection created;
