@@ -47,12 +47,12 @@ struct ConnectOptions {
     int connectTimeoutSeconds = 5;
     // Whether every commit reaches the disk before it returns. A created database has it on unless this
     // says false (a power cut must not corrupt a site's data); opening changes it only when it is given.
-    std::optional<bool> forcedWrites;
+    std::optional<bool> forcedWrites{};
     // Pages the engine keeps in memory for the database (8 KiB each, taken as they are read), stored in the
     // database. The engine's default of 2,048 cannot hold a month's list and its indexes on a site with
     // years of tickets, and every refresh would read them again through the operating system. A created
     // database gets kDefaultPageBuffers unless this says otherwise; opening changes it only when it is given.
-    std::optional<int> pageBuffers;
+    std::optional<int> pageBuffers{};
     static constexpr int kDefaultPageBuffers = 16384;
 };
 
