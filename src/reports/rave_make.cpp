@@ -16,15 +16,9 @@ void TRaveMake::Init(TRvProject& project, int paperCode, const PrinterFacts& pri
     Project = &project;
     project.New();
     Page = static_cast<TRavePage*>(project.FindRaveComponent(QStringLiteral("Report1.Page1")));
-    Line = nullptr;
-    Region = nullptr;
-    Text = nullptr;
-    Band = nullptr;
-    DetailBand = nullptr;
+    forgetPageElements();
     DataConnection = nullptr;
-    DataText = nullptr;
     DataView = nullptr;
-    CalcText = nullptr;
     CursorX = 0;
     Page->PageHeight = 11.693;
     Page->PageWidth = 8.268;
@@ -198,7 +192,10 @@ void TRaveMake::AddFontStyle(ReportFont& font, int style, int size, const QStrin
 void TRaveMake::FreePage() {
     if (Page)
         Page->destroyChildren();
-    // The references would point at destroyed elements.
+    forgetPageElements(); // they would point at destroyed elements
+}
+
+void TRaveMake::forgetPageElements() {
     Line = nullptr;
     Region = nullptr;
     Text = nullptr;

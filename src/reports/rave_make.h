@@ -59,6 +59,8 @@ struct TRaveMake {
     void FreePage();
 
 private:
+    // Clears the references to elements the page owns.
+    void forgetPageElements();
     void applyFont(TRaveTextBase* element) const;
     void placeAtCursor(TRaveTextBase* element, double width, double left, double top, int justify);
     TRavePage& page(const char* operation) const;

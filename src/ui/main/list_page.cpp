@@ -374,32 +374,32 @@ void ListPage::buildControls() {
                 main_->notAvailable(b->text().isEmpty() ? b->toolTip() : b->text());
         });
 
-    connect(lmcikk, &QPushButton::clicked, this, [this] {
-        if (auto* s = main_->browseSources())
-            lookup(lmcikk, &s->articles(), emcikk, QStringLiteral("CIKKNEV"), QStringLiteral("CIKKID"), &SelArticle,
-                   QStringLiteral("cikkadatainakmodositasa"));
-    });
-    connect(lmpartner, &QPushButton::clicked, this, [this] {
-        if (auto* s = main_->browseSources())
-            lookup(lmpartner, &s->partners(), empartner, QStringLiteral("PARTNERNEV"), QStringLiteral("PARTNERID"),
-                   &SelPartner, QStringLiteral("partnermodositas"));
-    });
-    connect(lmfuvar, &QPushButton::clicked, this, [this] {
-        if (auto* s = main_->browseSources())
-            lookup(lmfuvar, &s->partners(), emfuvar, QStringLiteral("PARTNERNEV"), QStringLiteral("PARTNERID"),
-                   &SelCarrier, QStringLiteral("partnermodositas"));
-    });
-    connect(lmnem, &QPushButton::clicked, this, [this] {
-        if (auto* s = main_->browseSources())
-            lookup(lmnem, &s->moveTypes(), emmnem, QStringLiteral("ROVIDNEV"), QStringLiteral("MNEMID"), &SelMoveType,
-                   QStringLiteral("mnemmodositas"));
-    });
-    connect(lmfrsz, &QPushButton::clicked, this, [this] {
-        // The plate filter always matches by text; the vehicle's identifier is not kept.
-        if (auto* s = main_->browseSources())
-            lookup(lmfrsz, &s->vehicles(), emfrsz, QStringLiteral("FRSZ"), QStringLiteral("GKID"), nullptr,
-                   QStringLiteral("gkmodositas"));
-    });
+    // The look-up caption buttons: the browser to pick from, the box it fills, the column shown and the key
+    // kept (none for plates: that filter always matches by text), and the title of its edit window.
+    struct LookupButton {
+        QPushButton* caption;
+        BrowseDataset& (BrowseSources::*dataset)();
+        QLineEdit* box;
+        const char* nameField;
+        const char* idField;
+        int ListPage::*selection;
+        const char* editTitleKey;
+    };
+    const LookupButton lookups[] = {
+        {lmcikk, &BrowseSources::articles, emcikk, "CIKKNEV", "CIKKID", &ListPage::SelArticle, "cikkadatainakmodositasa"},
+        {lmpartner, &BrowseSources::partners, empartner, "PARTNERNEV", "PARTNERID", &ListPage::SelPartner,
+         "partnermodositas"},
+        {lmfuvar, &BrowseSources::partners, emfuvar, "PARTNERNEV", "PARTNERID", &ListPage::SelCarrier,
+         "partnermodositas"},
+        {lmnem, &BrowseSources::moveTypes, emmnem, "ROVIDNEV", "MNEMID", &ListPage::SelMoveType, "mnemmodositas"},
+        {lmfrsz, &BrowseSources::vehicles, emfrsz, "FRSZ", "GKID", nullptr, "gkmodositas"},
+    };
+    for (const LookupButton& l : lookups)
+        connect(l.caption, &QPushButton::clicked, this, [this, l] {
+            if (auto* s = main_->browseSources())
+                lookup(l.caption, &(s->*l.dataset)(), l.box, QLatin1String(l.nameField), QLatin1String(l.idField),
+                       l.selection ? &(this->*l.selection) : nullptr, QLatin1String(l.editTitleKey));
+        });
 }
 
 bool ListPage::eventFilter(QObject* watched, QEvent* event) {
