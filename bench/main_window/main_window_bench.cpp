@@ -1,16 +1,16 @@
 // The list page of the main window on the database of 1,000,000 tickets: re-reading the closed tickets of a
 // month (about 8,000) with the grid attached, with and without the header strip of the earlier period, and
 // scrolling the grid through the whole month a screen at a time.
-#include "app/clock.h"
-#include "app/command_line.h"
 #include "app/data_module.h"
-#include "app/ini_file.h"
 #include "app/site_init.h"
 #include "app/startup_reporter.h"
-#include "data/data_queries.h"
+#include "base/clock.h"
+#include "base/command_line.h"
+#include "base/ini_file.h"
 #include "support/benchmark_database.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
+#include "weighing/data_queries.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 // BM_FrameProcessing/<type>: one received frame through the receive handler, ParseFrame and the weight label.
-#include "app/clock.h"
-#include "app/ini_file.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
 #include "scale/fake_serial_port.h"
 #include "scale/indicator_protocol.h"
 #include "scale/scale_module.h"

@@ -1,17 +1,17 @@
 // The weighing list on a database of 1,000,000 tickets over ten years: opening a closed month with its
 // totals walk (against Qt's QIBASE driver reading the same statement), the first screen, the season totals,
 // closing and loading a ticket, and the memory of a process holding the month's list.
-#include "app/clock.h"
+#include "base/clock.h"
 #include "config/message_table.h"
 #include "config/upgrades.h"
-#include "data/data_queries.h"
 #include "data/firebird.h"
 #include "data/list_queries.h"
 #include "data/season_totals.h"
-#include "data/ticket.h"
-#include "data/ticket_list_model.h"
 #include "demo_data.h"
 #include "support/benchmark_database.h"
+#include "weighing/data_queries.h"
+#include "weighing/ticket.h"
+#include "weighing/ticket_list_model.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Arbitrary bytes through the receive path of every indicator type: chunked, with pauses, polls and line changes.
-#include "app/clock.h"
-#include "app/ini_file.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"
 #include "scale/scale_ui.h"

@@ -1,17 +1,17 @@
 // TData: the data module that owns both database connections and runs the start-up.
 #include "app/data_module.h"
 
-#include "app/child_process.h"
-#include "app/clock.h"
-#include "app/delphi_format.h"
-#include "app/folders.h"
-#include "app/program_logs.h"
 #include "app/startup_reporter.h"
-#include "app/text_utils.h"
-#include "app/version.h"
+#include "base/child_process.h"
+#include "base/clock.h"
+#include "base/folders.h"
+#include "base/program_logs.h"
+#include "base/text_utils.h"
+#include "base/version.h"
+#include "config/delphi_format.h"
 #include "config/upgrades.h"
-#include "data/data_queries.h"
 #include "data/sql_helpers.h"
+#include "weighing/data_queries.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,9 @@ TData* g_instance = nullptr;
 
 const QString kPrg = QStringLiteral("prg");
 
-QString nowText(Clock& clock) { return clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString nowText(Clock& clock) {
+    return clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 } // namespace
 
@@ -58,7 +60,9 @@ TData::~TData() {
         g_instance = nullptr;
 }
 
-TData* TData::instance() { return g_instance; }
+TData* TData::instance() {
+    return g_instance;
+}
 
 void TData::showOpenError(const QString& message) {
     QString text = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("erropendbs")) : QString();
@@ -95,14 +99,17 @@ bool TData::Open(const IniFile& settings, const QString& settingsPath) {
     ProgramLogSetup logs;
     logs.startupLogPath = QDir(TempFolder).filePath(QStringLiteral("vk.log"));
     logs.verbose = logSwitch;
-    logs.errorLogPath = QDir(ProgramFolder).filePath(QStringLiteral("!vkerr.") + FullVersion() + QStringLiteral(".log"));
+    logs.errorLogPath =
+        QDir(ProgramFolder).filePath(QStringLiteral("!vkerr.") + FullVersion() + QStringLiteral(".log"));
     ConfigureProgramLogs(logs);
+    SetSqlLog(StatementLog());
 
     // Step 8: vk.dat must exist beside the program.
     const QString vkdatPath = QDir(ProgramFolder).filePath(QStringLiteral("vk.dat"));
     if (!QFile::exists(vkdatPath)) {
-        reporter_.showError(FallbackMessage(QStringLiteral("e"), language),
-                            BarsToLines(FallbackMessage(QStringLiteral("db"), language)).replace(QLatin1String("%s"), vkdatPath));
+        reporter_.showError(
+            FallbackMessage(QStringLiteral("e"), language),
+            BarsToLines(FallbackMessage(QStringLiteral("db"), language)).replace(QLatin1String("%s"), vkdatPath));
         failure_ = vkdatPath + QStringLiteral(" is missing");
         return false;
     }
@@ -110,18 +117,20 @@ bool TData::Open(const IniFile& settings, const QString& settingsPath) {
         vkdat_.open(vkdatPath);
         vkdat_.readText(language, QStringLiteral("error")); // a corrupt file fails here, not in an error box later
     } catch (const DataFileError& e) {
-        reporter_.showError(FallbackMessage(QStringLiteral("e"), language),
-                            BarsToLines(FallbackMessage(QStringLiteral("db"), language))
-                                .replace(QLatin1String("%s"), vkdatPath + QStringLiteral(": ") + QString::fromUtf8(e.what())));
+        reporter_.showError(
+            FallbackMessage(QStringLiteral("e"), language),
+            BarsToLines(FallbackMessage(QStringLiteral("db"), language))
+                .replace(QLatin1String("%s"), vkdatPath + QStringLiteral(": ") + QString::fromUtf8(e.what())));
         vkdat_.close();
         failure_ = vkdatPath + QStringLiteral(": ") + QString::fromUtf8(e.what());
         return false;
     }
 
     // Steps 10 to 12: both databases.
-    OpenDatabase(dbvk_, settings_.value(kPrg, QStringLiteral("vkalias"), QDir(DataFolder).filePath(QStringLiteral("vk.fdb"))));
-    OpenDatabase(dbmerleg_,
-                 settings_.value(kPrg, QStringLiteral("merlegalias"), QDir(DataFolder).filePath(QStringLiteral("merleg.fdb"))));
+    OpenDatabase(dbvk_,
+                 settings_.value(kPrg, QStringLiteral("vkalias"), QDir(DataFolder).filePath(QStringLiteral("vk.fdb"))));
+    OpenDatabase(dbmerleg_, settings_.value(kPrg, QStringLiteral("merlegalias"),
+                                            QDir(DataFolder).filePath(QStringLiteral("merleg.fdb"))));
     if (OpenFailed)
         return false;
 
@@ -143,9 +152,10 @@ bool TData::Open(const IniFile& settings, const QString& settingsPath) {
         } catch (const ConversionError&) {
             printLog = false;
         }
-        SetPrintLogPath(printLog ? QDir(ProgramFolder).filePath(QStringLiteral("!vk.prtlog.") + FullVersion() +
-                                                               QStringLiteral(".log"))
-                                 : QString());
+        SetPrintLogPath(
+            printLog
+                ? QDir(ProgramFolder).filePath(QStringLiteral("!vk.prtlog.") + FullVersion() + QStringLiteral(".log"))
+                : QString());
         scalingDivisor_ = ScalingDivisor(params_.GetParam(QStringLiteral("prg.meret"), QStringLiteral("0")));
         termenyszaritas = params_.GetParam(QStringLiteral("prg.termenyszaritas"), QStringLiteral("1"));
         elorosta = params_.GetParam(QStringLiteral("elsz.elorosta"), QStringLiteral("0"));
@@ -169,7 +179,8 @@ bool TData::Open(const IniFile& settings, const QString& settingsPath) {
     }
 
     // Step 17: the external program's timer.
-    const auto minutes = ParamStore::ParseInt(params_.GetParam(QStringLiteral("export.kulsoprogram.idozit"), QString()));
+    const auto minutes =
+        ParamStore::ParseInt(params_.GetParam(QStringLiteral("export.kulsoprogram.idozit"), QString()));
     if (minutes && *minutes > 0) {
         externalTimer_ = clock_.createTimer();
         externalTimer_->onTimeout([this] { RunExternalProgram(QStringLiteral("export.kulsoprogram.parameter")); });
@@ -200,7 +211,9 @@ void TData::OpenDatabase(fb::Connection& connection, const QString& connectionSt
     }
 }
 
-QStringList TData::DatabaseNames() const { return settings_.keys(QStringLiteral("db")); }
+QStringList TData::DatabaseNames() const {
+    return settings_.keys(QStringLiteral("db"));
+}
 
 bool TData::SwitchDatabase(const QString& name, const std::function<void(const QString&)>& status) {
     auto say = [&](const QString& key) {
@@ -269,10 +282,16 @@ void TData::RunExternalProgram(const QString& key) {
     process.startDetached();
 }
 
-bool TData::externalTimerEnabled() const { return externalTimer_ && externalTimer_->isActive(); }
+bool TData::externalTimerEnabled() const {
+    return externalTimer_ && externalTimer_->isActive();
+}
 
-bool TData::LoginSwitch() { return vkdat_.isOpen() && vkdat_.readInt(QStringLiteral("dev"), QStringLiteral("li"), 0) == 1; }
+bool TData::LoginSwitch() {
+    return vkdat_.isOpen() && vkdat_.readInt(QStringLiteral("dev"), QStringLiteral("li"), 0) == 1;
+}
 
-void TData::SetLoginSwitch(bool on) { vkdat_.writeInt(QStringLiteral("dev"), QStringLiteral("li"), on ? 1 : 0); }
+void TData::SetLoginSwitch(bool on) {
+    vkdat_.writeInt(QStringLiteral("dev"), QStringLiteral("li"), on ? 1 : 0);
+}
 
 } // namespace merleg

@@ -2,10 +2,10 @@
 // store, the message table and the workstation settings for the whole run, and runs the start-up.
 #pragma once
 
-#include "app/command_line.h"
-#include "app/ini_file.h"
-#include "app/keyed_record_file.h"
-#include "app/user_record.h"
+#include "base/command_line.h"
+#include "base/ini_file.h"
+#include "base/keyed_record_file.h"
+#include "base/user_record.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "data/firebird.h"

@@ -1,10 +1,10 @@
 // Creating a new site: "merleg /P:DIR /INIT" makes whatever is missing and never overwrites anything.
 #include "app/site_init.h"
 
-#include "app/folders.h"
-#include "app/ini_file.h"
 #include "app/startup_reporter.h"
-#include "app/win1250.h"
+#include "base/folders.h"
+#include "base/ini_file.h"
+#include "base/win1250.h"
 #include "config/upgrades.h"
 #include "data/firebird.h"
 
@@ -99,7 +99,8 @@ bool InitSite(const QString& siteFolder, const QString& programFolder, StartupRe
         }
 
         const IniFile settings = IniFile::load(settingsPath);
-        const QString dataFolder = WithoutTrailingSeparator(settings.value(QStringLiteral("prg"), QStringLiteral("datdir"), programFolder));
+        const QString dataFolder =
+            WithoutTrailingSeparator(settings.value(QStringLiteral("prg"), QStringLiteral("datdir"), programFolder));
         const struct {
             QString key;
             QString file;
@@ -110,8 +111,7 @@ bool InitSite(const QString& siteFolder, const QString& programFolder, StartupRe
             {QStringLiteral("merlegalias"), QStringLiteral("merleg.fdb"), QStringLiteral("setup/merleg.up"), true},
         };
         for (const auto& db : databases) {
-            const QString path =
-                settings.value(QStringLiteral("prg"), db.key, QDir(dataFolder).filePath(db.file));
+            const QString path = settings.value(QStringLiteral("prg"), db.key, QDir(dataFolder).filePath(db.file));
             if (!isLocalPath(path)) {
                 reporter.progress(QStringLiteral("%1 is on a server; not created").arg(path));
                 continue;

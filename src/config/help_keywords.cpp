@@ -1,7 +1,7 @@
 // Help keywords of windows, components and notebook pages, and the places of the help files.
 #include "config/help_keywords.h"
 
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

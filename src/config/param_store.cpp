@@ -1,7 +1,7 @@
 // The parameter store: site-wide settings from TPAR, cached in memory at start-up.
 #include "config/param_store.h"
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
 

@@ -1,7 +1,7 @@
 // The interface text catalogue and the text rows delivered by the system database's upgrade statements.
 #include "config/text_catalogue.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 #include "config/upgrade_script.h"
 
 #include <QDir>

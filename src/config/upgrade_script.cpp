@@ -1,7 +1,7 @@
 // The upgrade script line format and the SQL source files the build encodes into it.
 #include "config/upgrade_script.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +21,9 @@ int digitValue(QChar c) {
     return 0;
 }
 
-QChar digitChar(int v) { return v < 10 ? QChar('0' + v) : QChar('A' + v - 10); }
+QChar digitChar(int v) {
+    return v < 10 ? QChar('0' + v) : QChar('A' + v - 10);
+}
 
 constexpr int kMultiLineLimit = 4096;
 
@@ -92,7 +94,8 @@ QStringList SplitSqlSource(const QString& text, const QString& sourceName) {
     int startLine = 0;
     bool inString = false;
     bool inBlockComment = false;
-    const QStringList lines = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
+    const QStringList lines =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QLatin1Char('\n'));
     for (int n = 0; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
         if (current.isEmpty() && !inString && !inBlockComment) {

@@ -1,9 +1,9 @@
 // Brings both databases to the program's schema: vk.up, merleg.up and the one-shot setup.ini beside the program.
 #include "config/upgrades.h"
 
-#include "app/ini_file.h"
-#include "app/text_utils.h"
-#include "app/win1250.h"
+#include "base/ini_file.h"
+#include "base/text_utils.h"
+#include "base/win1250.h"
 #include "config/param_store.h"
 #include "config/upgrade_script.h"
 #include "data/firebird.h"
@@ -70,8 +70,9 @@ void ApplySetupFile(const QString& path, const UpgradeTargets& targets) {
     const IniFile ini = IniFile::fromTextKeepingRepeats(DecodeTextFile(f.readAll()), &problems);
     f.close();
     if (!problems.isEmpty())
-        throw SetupFileError(
-            QStringLiteral("%1 is not a valid settings file (%2)").arg(path, problems.join(QStringLiteral("; "))).toStdString());
+        throw SetupFileError(QStringLiteral("%1 is not a valid settings file (%2)")
+                                 .arg(path, problems.join(QStringLiteral("; ")))
+                                 .toStdString());
     if (!ini.keys(QString()).isEmpty())
         throw SetupFileError(QStringLiteral("%1: lines before the first section").arg(path).toStdString());
 

@@ -1,7 +1,7 @@
 // User-defined extra ticket fields: definitions and values.
 #include "data/extra_fields.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
 

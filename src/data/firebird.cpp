@@ -1,7 +1,7 @@
 // A thin layer over the Firebird client library's object interface.
 #include "data/firebird.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -122,8 +122,7 @@ bool bindsNull(const QVariant& v) {
     }
 }
 
-template <typename F>
-auto guarded(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
+template <typename F> auto guarded(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
     Status status;
     try {
         return f(status.get());
@@ -134,7 +133,9 @@ auto guarded(F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
     }
 }
 
-QByteArray localPath(const QString& s) { return s.toLocal8Bit(); }
+QByteArray localPath(const QString& s) {
+    return s.toLocal8Bit();
+}
 
 QByteArray toDbText(const QString& text) {
     try {
@@ -188,7 +189,9 @@ QByteArray readBlob(Connection& connection, Transaction& transaction, ISC_QUAD i
     return out;
 }
 
-double scaled(qint64 v, int scale) { return static_cast<double>(v) / std::pow(10.0, -scale); }
+double scaled(qint64 v, int scale) {
+    return static_cast<double>(v) / std::pow(10.0, -scale);
+}
 
 QDateTime decodeTimestamp(const ISC_TIMESTAMP& ts) {
     return QDateTime(kBaseDate.addDays(ts.timestamp_date), QTime::fromMSecsSinceStartOfDay(ts.timestamp_time / 10));
@@ -205,9 +208,13 @@ bool Error::hasCode(long gdsCode) const {
     return std::find(codes_.begin(), codes_.end(), gdsCode) != codes_.end();
 }
 
-bool Error::isUniqueViolation() const { return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup); }
+bool Error::isUniqueViolation() const {
+    return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup);
+}
 
-bool Error::isUnknownTable() const { return hasCode(isc_dsql_relation_err); }
+bool Error::isUnknownTable() const {
+    return hasCode(isc_dsql_relation_err);
+}
 
 bool Error::isConflict() const {
     return hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict) ||
@@ -255,10 +262,9 @@ void Connection::attach(const QString& connectionString, const ConnectOptions& o
                 dpb->insertInt(st, isc_dpb_force_write, *options.forcedWrites ? 1 : 0);
             }
             const QByteArray name = localPath(connectionString);
-            attachment_ = create ? provider()->createDatabase(st, name.constData(), dpb->getBufferLength(st),
-                                                              dpb->getBuffer(st))
-                                 : provider()->attachDatabase(st, name.constData(), dpb->getBufferLength(st),
-                                                              dpb->getBuffer(st));
+            attachment_ =
+                create ? provider()->createDatabase(st, name.constData(), dpb->getBufferLength(st), dpb->getBuffer(st))
+                       : provider()->attachDatabase(st, name.constData(), dpb->getBufferLength(st), dpb->getBuffer(st));
         } catch (...) {
             dpb->dispose();
             throw;
@@ -286,9 +292,13 @@ void Connection::close() {
     }
 }
 
-void Connection::registerTransaction(Transaction* t) { transactions_.push_back(t); }
+void Connection::registerTransaction(Transaction* t) {
+    transactions_.push_back(t);
+}
 
-void Connection::unregisterTransaction(Transaction* t) { std::erase(transactions_, t); }
+void Connection::unregisterTransaction(Transaction* t) {
+    std::erase(transactions_, t);
+}
 
 void Connection::executeImmediate(const QString& sql) {
     Transaction tr(*this);
@@ -392,7 +402,9 @@ void Transaction::abandon() noexcept {
 Statement::Statement(Connection& connection, Transaction* transaction)
     : connection_(&connection), transaction_(transaction ? transaction : &connection.defaultTransaction()) {}
 
-Statement::~Statement() { freeStatement(); }
+Statement::~Statement() {
+    freeStatement();
+}
 
 void Statement::freeStatement() noexcept {
     Status status;
@@ -789,9 +801,13 @@ QVariant Statement::value(const QString& name) const {
     return value(i);
 }
 
-QString Statement::text(int column) const { return value(column).toString(); }
+QString Statement::text(int column) const {
+    return value(column).toString();
+}
 
-qint64 Statement::integer(int column) const { return value(column).toLongLong(); }
+qint64 Statement::integer(int column) const {
+    return value(column).toLongLong();
+}
 
 QVariant Statement::decode(const Column& c, const unsigned char* row, Connection& connection,
                            Transaction& transaction) {
@@ -868,6 +884,8 @@ QVariant Statement::decode(const Column& c, const unsigned char* row, Connection
     }
 }
 
-void ShutdownClient() { fb_shutdown(0, fb_shutrsn_app_stopped); }
+void ShutdownClient() {
+    fb_shutdown(0, fb_shutrsn_app_stopped);
+}
 
 } // namespace merleg::fb

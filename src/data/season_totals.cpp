@@ -1,7 +1,7 @@
 // The earlier-period totals of the list page's season header.
 #include "data/season_totals.h"
 
-#include "app/text_log.h"
+#include "base/text_log.h"
 #include "data/list_queries.h"
 
 namespace merleg {

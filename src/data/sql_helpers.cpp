@@ -1,10 +1,10 @@
 // Helpers that build SQL text and run it on one of the shared statement objects.
 #include "data/sql_helpers.h"
 
-#include "app/ini_file.h"
-#include "app/keyed_record_file.h"
-#include "app/text_log.h"
-#include "app/text_utils.h"
+#include "base/ini_file.h"
+#include "base/keyed_record_file.h"
+#include "base/text_log.h"
+#include "base/text_utils.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -65,9 +65,13 @@ QString QuoteText(const QString& text) {
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-QString QuoteInt(long long n) { return QuoteText(QString::number(n)); }
+QString QuoteInt(long long n) {
+    return QuoteText(QString::number(n));
+}
 
-QString QuoteValue(const QVariant& value) { return QuoteText(valueText(value)); }
+QString QuoteValue(const QVariant& value) {
+    return QuoteText(valueText(value));
+}
 
 QString DecimalLiteral(const QString& text) {
     QString out = text;
@@ -77,10 +81,16 @@ QString DecimalLiteral(const QString& text) {
     return out;
 }
 
-QString FloatLiteral(double x) { return DecimalLiteral(QString::number(x, 'g', 15)); }
+QString FloatLiteral(double x) {
+    return DecimalLiteral(QString::number(x, 'g', 15));
+}
 
-void SetSqlLog(const TextLog* log) { g_sqlLog = log; }
-const TextLog* SqlLog() { return g_sqlLog; }
+void SetSqlLog(const TextLog* log) {
+    g_sqlLog = log;
+}
+const TextLog* SqlLog() {
+    return g_sqlLog;
+}
 
 void ExecSql(fb::Statement& statement, const QString& sql, bool hardCommit) {
     try {
@@ -199,7 +209,8 @@ QString ReadKeyValue(fb::Statement& statement, const QString& table, const QStri
     try {
         statement.close();
         statement.transaction().start();
-        const QString sql = QStringLiteral("SELECT ERTEK FROM ") + table + QStringLiteral(" WHERE KOD=") + QuoteText(key);
+        const QString sql =
+            QStringLiteral("SELECT ERTEK FROM ") + table + QStringLiteral(" WHERE KOD=") + QuoteText(key);
         logStatement(sql);
         statement.execute(sql);
         if (statement.next())
@@ -251,7 +262,8 @@ QString BuildQueryReplacing(const QueryDef& def, const QStringList& patterns, co
 }
 
 QString LikeFilter(const QString& column, const QString& value) {
-    return QStringLiteral("(UPPER(") + column + QStringLiteral(") LIKE UPPER(") + QuoteText(value) + QStringLiteral("))");
+    return QStringLiteral("(UPPER(") + column + QStringLiteral(") LIKE UPPER(") + QuoteText(value) +
+           QStringLiteral("))");
 }
 
 std::optional<QString> ReadFileText(fb::Statement& statement, const QString& name) {

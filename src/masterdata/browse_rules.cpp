@@ -1,7 +1,7 @@
 // The look-up browser's options and placement.
 #include "masterdata/browse_rules.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 // The browsable master tables and their quick-search columns.
 #include "masterdata/browse_sources.h"
 
-#include "data/data_queries.h"
 #include "data/firebird.h"
+#include "weighing/data_queries.h"
 
 namespace merleg {
 namespace {

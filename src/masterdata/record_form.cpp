@@ -1,8 +1,8 @@
 // The generic record dialog's items and the statement that saves them.
 #include "masterdata/record_form.h"
 
-#include "app/program_logs.h"
-#include "app/text_utils.h"
+#include "base/program_logs.h"
+#include "base/text_utils.h"
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
 

@@ -1,7 +1,7 @@
 // Ttablafilter: quick search and the active-only switch of a browsable table.
 #include "masterdata/table_filter.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 
 #include <QRegularExpression>
 

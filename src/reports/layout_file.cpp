@@ -3,7 +3,7 @@
 #include "reports/layout_file.h"
 #include "reports/report_file.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 #include "reports/report_project.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
 // PrintProject: the common print procedure of layout-file reports.
 #include "reports/print_project.h"
 
-#include "app/clock.h"
-#include "app/delphi_format.h"
-#include "app/program_logs.h"
-#include "app/text_utils.h"
+#include "base/clock.h"
+#include "base/program_logs.h"
+#include "base/text_utils.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "reports/report_project.h"

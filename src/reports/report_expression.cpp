@@ -1,7 +1,7 @@
 // Data-field expressions: parsing, binding to a data view and evaluation.
 #include "reports/report_expression.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "config/message_table.h"
 #include "reports/report_model.h"
 

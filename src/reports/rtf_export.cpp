@@ -2,7 +2,7 @@
 #include "reports/rtf_export.h"
 #include "reports/report_file.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 #include "reports/page_painter.h"
 #include "reports/rendered_document.h"
 

@@ -1,7 +1,7 @@
 // The indicator types: their request strings, frame terminators and how weight and stability are read from a frame.
 #include "scale/indicator_protocol.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 
 #include <QRegularExpression>
 #include <limits>

@@ -1,8 +1,8 @@
 // The serial settings text ("9600,N,8,1"), port names and applying both to a port from a settings section.
 #include "scale/port_settings.h"
 
-#include "app/ini_file.h"
-#include "app/text_utils.h"
+#include "base/ini_file.h"
+#include "base/text_utils.h"
 
 #include <QRegularExpression>
 #include <array>

@@ -2,11 +2,11 @@
 // control lines and keeps the serial log.
 #include "scale/scale_module.h"
 
-#include "app/clock.h"
-#include "app/delphi_format.h"
-#include "app/ini_file.h"
-#include "app/program_logs.h"
-#include "app/text_utils.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
+#include "base/program_logs.h"
+#include "base/text_utils.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "scale/port_settings.h"

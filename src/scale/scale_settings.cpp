@@ -1,7 +1,7 @@
 // The scale settings of one section of the workstation settings file: indicator, timing and control lines.
 #include "scale/scale_settings.h"
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 #include "scale/serial_port.h"
 
 namespace merleg {

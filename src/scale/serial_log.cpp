@@ -1,9 +1,9 @@
 // The serial traffic log vk-serial.log: lines kept in memory while it runs, written out when it stops.
 #include "scale/serial_log.h"
 
-#include "app/clock.h"
-#include "app/text_utils.h"
-#include "app/win1250.h"
+#include "base/clock.h"
+#include "base/text_utils.h"
+#include "base/win1250.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 // The program's help window: the HTML help of the current language, opened at a help keyword.
 #include "ui/help_window.h"
 
-#include "app/delphi_format.h"
+#include "config/delphi_format.h"
 #include "config/help_keywords.h"
 #include "config/message_table.h"
 #include "ui/window_translation.h"

@@ -1,7 +1,7 @@
 // The windows of the program that translate themselves, each with its text prefix and a way to make one.
 #include "ui/window_catalogue.h"
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
 #include "ui/help_window.h"

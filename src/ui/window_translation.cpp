@@ -1,7 +1,7 @@
 // Translating a window's captions and hints by component name, and its help file and help keywords.
 #include "ui/window_translation.h"
 
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 #include "config/help_keywords.h"
 #include "config/message_table.h"
 #include "config/window_texts.h"

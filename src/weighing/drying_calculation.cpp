@@ -1,8 +1,8 @@
 // Grain drying deductions: the three drying algorithms.
 #include "weighing/drying_calculation.h"
 
-#include "app/program_logs.h"
-#include "app/text_utils.h"
+#include "base/program_logs.h"
+#include "base/text_utils.h"
 #include "config/param_store.h"
 #include "data/firebird.h"
 

@@ -1,10 +1,10 @@
 // The ticket window's arithmetic and the drying recalculation over the weighing list.
 #include "weighing/ticket_calculation.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "data/sql_helpers.h"
-#include "data/ticket.h"
-#include "data/ticket_list_model.h"
+#include "weighing/ticket.h"
+#include "weighing/ticket_list_model.h"
 
 #include <algorithm>
 #include <limits>

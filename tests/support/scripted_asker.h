@@ -1,7 +1,7 @@
 // A question answerer for tests: gives the answers it was handed, in order, and remembers the questions.
 #pragma once
 
-#include "app/question_asker.h"
+#include "base/question_asker.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,8 +1,8 @@
 // A complete site in a temporary folder.
 #include "support/site_fixture.h"
 
-#include "app/ini_file.h"
 #include "app/site_init.h"
+#include "base/ini_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Demo and benchmark data: realistic master data and tickets for a weighing database.
 #include "demo_data.h"
 
-#include "app/folders.h"
-#include "app/ini_file.h"
+#include "base/folders.h"
+#include "base/ini_file.h"
 #include "data/extra_fields.h"
 #include "data/firebird.h"
 #include "data/sql_helpers.h"

@@ -1,7 +1,7 @@
 // help_build: writes vkhlp.ind from the keyword list, and a language's user manual PDF from its HTML help.
 #include "config/help_sources.h"
 
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 
 #include <QDir>
 #include <QFile>

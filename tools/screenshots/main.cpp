@@ -2,11 +2,11 @@
 // list page and a look-up browser.
 //   merleg-screenshots [--today YYYY-MM-DD] [--weight KG] SITE-FOLDER OUTPUT-FOLDER
 // Run it under a display (xvfb-run) so the pictures show the fonts of a desktop.
-#include "app/clock.h"
-#include "app/command_line.h"
 #include "app/data_module.h"
-#include "app/ini_file.h"
 #include "app/startup_reporter.h"
+#include "base/clock.h"
+#include "base/command_line.h"
+#include "base/ini_file.h"
 #include "data/firebird.h"
 #include "masterdata/browse_sources.h"
 #include "scale/fake_serial_port.h"

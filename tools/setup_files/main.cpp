@@ -1,8 +1,8 @@
 // merleg-setup-files: produces the files the program needs beside it from their readable sources.
 //   merleg-setup-files script OUT SOURCE.sql...   encodes SQL sources into an upgrade script
 //   merleg-setup-files datfile OUT SOURCE.txt     writes a keyed record file from a tab-separated list
-#include "app/keyed_record_file.h"
-#include "app/win1250.h"
+#include "base/keyed_record_file.h"
+#include "base/win1250.h"
 #include "config/upgrade_script.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The application object: every error that reaches the event loop is written to the error log.
 #include "ui/app/merleg_application.h"
 
-#include "app/program_logs.h"
+#include "base/program_logs.h"
 
 #include <cxxabi.h>
 #include <memory>

@@ -1,7 +1,7 @@
 // SIGTERM and SIGINT end the run the way closing the main window does.
 #include "ui/app/termination_signals.h"
 
-#include "app/child_process.h"
+#include "base/child_process.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -1,8 +1,8 @@
 // TCustomMessage, the program's question dialog, and Ask.
 #include "ui/dialogs/custom_message.h"
 
-#include "app/message_dialog_layout.h"
-#include "app/text_utils.h"
+#include "base/message_dialog_layout.h"
+#include "base/text_utils.h"
 #include "ui/window_scaling.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // TFTimedMess: runs a shell command, shows what it printed and closes itself after a countdown.
 #include "ui/dialogs/timed_message.h"
 
-#include "app/clock.h"
-#include "app/text_utils.h"
+#include "base/clock.h"
+#include "base/text_utils.h"
 #include "ui/window_scaling.h"
 
 #include <QApplication>

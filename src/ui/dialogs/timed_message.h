@@ -1,7 +1,7 @@
 // TFTimedMess: runs a shell command, shows what it printed and closes itself after a countdown.
 #pragma once
 
-#include "app/shell_command.h"
+#include "base/shell_command.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,9 +1,9 @@
 // Telling the operator about a refused write, and logging it.
 #include "ui/dialogs/write_failure.h"
 
-#include "app/delphi_format.h"
-#include "app/program_logs.h"
-#include "app/text_utils.h"
+#include "base/program_logs.h"
+#include "base/text_utils.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 
 #include <QMessageBox>

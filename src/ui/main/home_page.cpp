@@ -1,7 +1,7 @@
 // The main window's home page.
 #include "ui/main/home_page.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "ui/main/icons.h"
 
 #include <QGridLayout>

@@ -1,17 +1,15 @@
 // The main window's list page.
 #include "ui/main/list_page.h"
 
-#include "app/clock.h"
 #include "app/data_module.h"
-#include "app/delphi_format.h"
-#include "app/program_logs.h"
-#include "app/text_utils.h"
+#include "base/clock.h"
+#include "base/program_logs.h"
+#include "base/text_utils.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
-#include "data/data_queries.h"
 #include "data/extra_fields.h"
 #include "data/sql_helpers.h"
-#include "data/ticket_list_actions.h"
 #include "masterdata/browse_sources.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/cumulation_dialog.h"
@@ -20,6 +18,8 @@
 #include "ui/main/list_view_model.h"
 #include "ui/main/main_window.h"
 #include "ui/masterdata/table_browser.h"
+#include "weighing/data_queries.h"
+#include "weighing/ticket_list_actions.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -386,7 +386,8 @@ void ListPage::buildControls() {
         const char* editTitleKey;
     };
     const LookupButton lookups[] = {
-        {lmcikk, &BrowseSources::articles, emcikk, "CIKKNEV", "CIKKID", &ListPage::SelArticle, "cikkadatainakmodositasa"},
+        {lmcikk, &BrowseSources::articles, emcikk, "CIKKNEV", "CIKKID", &ListPage::SelArticle,
+         "cikkadatainakmodositasa"},
         {lmpartner, &BrowseSources::partners, empartner, "PARTNERNEV", "PARTNERID", &ListPage::SelPartner,
          "partnermodositas"},
         {lmfuvar, &BrowseSources::partners, emfuvar, "PARTNERNEV", "PARTNERID", &ListPage::SelCarrier,

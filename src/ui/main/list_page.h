@@ -2,7 +2,7 @@
 // sorting and the operations on the selected ticket.
 #pragma once
 
-#include "data/list_filter.h"
+#include "weighing/list_filter.h"
 
 #include <QPointer>
 #include <QTableView>

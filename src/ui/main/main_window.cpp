@@ -1,18 +1,17 @@
 // Tfmerlegmain: the program's only top-level window.
 #include "ui/main/main_window.h"
 
-#include "app/child_process.h"
-#include "app/clock.h"
 #include "app/data_module.h"
-#include "app/delphi_format.h"
-#include "app/program_logs.h"
-#include "app/question_asker.h"
-#include "app/text_utils.h"
-#include "app/version.h"
+#include "base/child_process.h"
+#include "base/clock.h"
+#include "base/program_logs.h"
+#include "base/question_asker.h"
+#include "base/text_utils.h"
+#include "base/version.h"
+#include "config/delphi_format.h"
 #include "config/help_keywords.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
-#include "data/data_queries.h"
 #include "data/sql_helpers.h"
 #include "masterdata/browse_rules.h"
 #include "masterdata/browse_sources.h"
@@ -27,6 +26,7 @@
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
+#include "weighing/data_queries.h"
 
 #include <QAction>
 #include <QButtonGroup>

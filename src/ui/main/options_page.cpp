@@ -2,12 +2,12 @@
 #include "ui/main/options_page.h"
 
 #include "app/data_module.h"
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
-#include "data/data_queries.h"
 #include "data/sql_helpers.h"
 #include "ui/main/main_window.h"
+#include "weighing/data_queries.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // Tfrecord: the generic record dialog.
 #include "ui/masterdata/record_dialog.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "data/firebird.h"
 #include "masterdata/browse_rules.h"
 #include "ui/dialogs/dialog_buttons.h"

@@ -1,7 +1,7 @@
 // TFormMyPreview: the report preview window.
 #include "ui/reports/preview_window.h"
 
-#include "app/program_logs.h"
+#include "base/program_logs.h"
 #include "config/message_table.h"
 #include "reports/pdf_export.h"
 #include "reports/rendered_document.h"

@@ -1,7 +1,7 @@
 // The operator side of the scale module in the program's windows: the weighing dialog and the port message.
 #include "ui/scale/scale_dialogs.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "ui/dialogs/custom_message.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Window scaling and the error log of errors that reach the event loop.
-#include "app/program_logs.h"
-#include "app/version.h"
+#include "base/program_logs.h"
+#include "base/version.h"
 #include "support/temp_database.h"
 #include "ui/app/merleg_application.h"
 #include "ui/window_scaling.h"
@@ -70,7 +70,8 @@ TEST(UnexpectedErrors, AreWrittenToTheErrorLogNotShown) {
     const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0), "START");
-    EXPECT_TRUE(lines.at(1).endsWith(") boom in a handler [std::runtime_error], Sender:QObject")) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(1).endsWith(") boom in a handler [std::runtime_error], Sender:QObject"))
+        << lines.at(1).toStdString();
     ConfigureProgramLogs({});
 }
 

@@ -1,7 +1,7 @@
 // The list page over a demo site made by the project's demo-data tool: the totals and the earlier period
 // agree with sums computed by the database itself, for every state and movement kind.
-#include "data/data_queries.h"
 #include "main_window_fixture.h"
+#include "weighing/data_queries.h"
 
 #include <QButtonGroup>
 #include <QDir>

@@ -1,12 +1,12 @@
 // The list page on a real weighing database: states, dates and filters, totals and the earlier period,
 // sorting, look-ups, the further conditions, delete, void and restore with every answer.
-#include "app/delphi_format.h"
-#include "data/data_queries.h"
+#include "config/delphi_format.h"
 #include "main_window_fixture.h"
 #include "masterdata/browse_sources.h"
 #include "ui/main/cumulation_dialog.h"
 #include "ui/main/filter_more_dialog.h"
 #include "ui/masterdata/table_browser.h"
+#include "weighing/data_queries.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -2,12 +2,11 @@
 // tickets written by the test, and answers to the window's questions.
 #pragma once
 
-#include "app/clock.h"
-#include "app/command_line.h"
 #include "app/data_module.h"
-#include "app/ini_file.h"
+#include "base/clock.h"
+#include "base/command_line.h"
+#include "base/ini_file.h"
 #include "config/message_table.h"
-#include "data/data_queries.h"
 #include "data/sql_helpers.h"
 #include "support/qstring_printer.h"
 #include "support/scripted_asker.h"
@@ -15,6 +14,7 @@
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
+#include "weighing/data_queries.h"
 
 #include <QApplication>
 #include <QDialog>

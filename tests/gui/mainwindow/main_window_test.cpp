@@ -1,7 +1,7 @@
 // The main window on a real site: pages and navigation, the status bar, the refresh timer, the language
 // buttons, and the operations that are not there yet.
-#include "app/delphi_format.h"
-#include "app/version.h"
+#include "base/version.h"
+#include "config/delphi_format.h"
 #include "main_window_fixture.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"

@@ -1,6 +1,6 @@
 // The weighing dialog on the program's question dialog: the live weight and average in its text, and its answers.
-#include "app/clock.h"
-#include "app/ini_file.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "scale/fake_serial_port.h"

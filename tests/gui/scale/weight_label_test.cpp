@@ -1,6 +1,6 @@
 // The weight label of a window: text, colour and font as the scale module shows the reading.
-#include "app/clock.h"
-#include "app/ini_file.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
 #include "config/message_table.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"

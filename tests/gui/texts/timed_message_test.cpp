@@ -1,5 +1,5 @@
 // The timed command window: the command's output, the countdown and painting while the command runs.
-#include "app/clock.h"
+#include "base/clock.h"
 #include "support/temp_database.h"
 #include "ui/dialogs/timed_message.h"
 

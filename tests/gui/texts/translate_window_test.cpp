@@ -1,5 +1,5 @@
 // TranslateWindow over real widgets: which components change, design texts, hints, help keywords.
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 #include "config/help_keywords.h"
 #include "config/message_table.h"
 #include "data/firebird.h"

@@ -1,8 +1,8 @@
 // The data module's start-up, version checks, database switch and shutdown on real databases.
-#include "app/clock.h"
 #include "app/data_module.h"
-#include "app/ini_file.h"
-#include "app/version.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
+#include "base/version.h"
 #include "data/sql_helpers.h"
 #include "support/site_fixture.h"
 
@@ -17,7 +17,7 @@ using namespace merleg;
 namespace {
 
 // Waits (keeping events running) until a started program has done its work.
-#define QTRY_EQUAL_WITHIN(expr, expected)                                                                             \
+#define QTRY_EQUAL_WITHIN(expr, expected)                                                                              \
     do {                                                                                                               \
         QElapsedTimer waited;                                                                                          \
         waited.start();                                                                                                \

@@ -1,5 +1,5 @@
 // Upgrade scripts and setup.ini applied to real databases.
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 #include "config/param_store.h"
 #include "config/upgrade_script.h"
 #include "config/upgrades.h"
@@ -47,8 +47,8 @@ protected:
 
 TEST_F(Upgrades, SystemScriptRunsLinesAfterUpNAndIsDeleted) {
     WriteSystemValue(vksql, "up.n", "0");
-    writeFile("vk.up", "# a comment\r\n" + line("CREATE TABLE T1 (A INTEGER)") + "\r\n" +
-                           line("INSERT INTO T1 VALUES (1)"));
+    writeFile("vk.up",
+              "# a comment\r\n" + line("CREATE TABLE T1 (A INTEGER)") + "\r\n" + line("INSERT INTO T1 VALUES (1)"));
     RunUpgrades(targets());
     EXPECT_FALSE(QFile::exists(site.programFile("vk.up")));
     EXPECT_EQ(ReadSystemValue(vksql, "up.n"), "4");
@@ -144,7 +144,7 @@ TEST_F(Upgrades, SetupFileSectionsGoToTheirPlaces) {
                                       "prg.ekaer=1=0\r\n"
                                       "[hu.TLANGHU.LANG]\r\n"
                                       "fmain.lmcikk=Termény\r\n")
-                               .replace("Termény", "Term\xe9ny") +
+                                   .replace("Termény", "Term\xe9ny") +
                                "[merleg.TLANGHU.lang]\r\n"
                                "fmain.lmcikk=Cikk (c\xe9g)\r\n"
                                "[SQL.MERLEG]\r\n"

@@ -1,11 +1,11 @@
 // The start-up builds the data module's list, extra fields and query records from the site's database.
-#include "app/clock.h"
-#include "app/command_line.h"
 #include "app/data_module.h"
-#include "app/ini_file.h"
-#include "data/data_queries.h"
+#include "base/clock.h"
+#include "base/command_line.h"
+#include "base/ini_file.h"
 #include "data/list_queries.h"
 #include "support/site_fixture.h"
+#include "weighing/data_queries.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Saving, loading and the state changes of a ticket on a real weighing database.
 #include "data/extra_fields.h"
-#include "data/ticket_values.h"
 #include "weighing/drying_calculation.h"
+#include "weighing/ticket_values.h"
 #include "weighing_fixture.h"
 
 using namespace merleg;

@@ -2,12 +2,12 @@
 // tests.
 #pragma once
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "data/firebird.h"
-#include "data/ticket.h"
 #include "support/site_fixture.h"
+#include "weighing/ticket.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,7 +1,7 @@
 // The weighing list model, its calculated columns, the totals walk, the season totals and the other
 // statements of the data module, on a real weighing database.
-#include "data/data_queries.h"
 #include "data/list_queries.h"
+#include "weighing/data_queries.h"
 #include "weighing/ticket_calculation.h"
 #include "weighing_fixture.h"
 

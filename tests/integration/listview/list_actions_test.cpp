@@ -2,11 +2,11 @@
 // the database refuses.
 #include "config/message_table.h"
 #include "data/firebird.h"
-#include "data/list_filter.h"
 #include "data/sql_helpers.h"
-#include "data/ticket_list_actions.h"
 #include "support/scripted_asker.h"
 #include "support/site_fixture.h"
+#include "weighing/list_filter.h"
+#include "weighing/ticket_list_actions.h"
 
 #include "support/qstring_printer.h"
 
@@ -39,12 +39,12 @@ protected:
     // Closed and voided tickets carry a number of their year; open ones have none.
     int ticket(const QString& flag) {
         const int serial = flag.isEmpty() ? 0 : ++lastSerial;
-        return static_cast<int>(ExecSqlReturning(
-            *sql,
-            "INSERT INTO TMERLEG (FLAG, MEV, MSRSZ, FRSZ, NETTO, CRIDO) VALUES (" + QuoteText(flag) + ", " +
-                QString::number(serial ? 2024 : 0) + ", " + QString::number(serial) +
-                ", 'ABC-123', 1000, '2024-03-05 10:00') RETURNING MERLEGID",
-            "MERLEGID", true));
+        return static_cast<int>(ExecSqlReturning(*sql,
+                                                 "INSERT INTO TMERLEG (FLAG, MEV, MSRSZ, FRSZ, NETTO, CRIDO) VALUES (" +
+                                                     QuoteText(flag) + ", " + QString::number(serial ? 2024 : 0) +
+                                                     ", " + QString::number(serial) +
+                                                     ", 'ABC-123', 1000, '2024-03-05 10:00') RETURNING MERLEGID",
+                                                 "MERLEGID", true));
     }
     int lastSerial = 0;
     QString flagOf(int id) {

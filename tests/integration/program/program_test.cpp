@@ -1,11 +1,11 @@
 // The merleg program run as a process: INIT, SETUP, a missing settings file, a second copy.
-#include "app/single_instance.h"
+#include "base/single_instance.h"
 #include "data/sql_helpers.h"
 #include "support/site_fixture.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -30,7 +30,7 @@ ProcessResult runMerleg(const QStringList& args, const QString& tmpDir) {
     p.start(QDir(MERLEG_PROGRAM_DIR).filePath("merleg"), args);
     p.waitForFinished(60000);
     return ProcessResult{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
-               QString::fromLocal8Bit(p.readAllStandardError())};
+                         QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 TEST(Program, InitThenSetupBuildsACompleteSite) {

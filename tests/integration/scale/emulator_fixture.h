@@ -1,8 +1,8 @@
 // The indicator emulator as a child process on a real pseudo-terminal, and a scale module reading it.
 #pragma once
 
-#include "app/clock.h"
-#include "app/ini_file.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "scale/qt_serial_port.h"

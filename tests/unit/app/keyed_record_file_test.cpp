@@ -1,5 +1,5 @@
 // The keyed record file, byte for byte.
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 #include "support/temp_database.h"
 
 #include <QFile>

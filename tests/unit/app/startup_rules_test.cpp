@@ -1,10 +1,10 @@
 // Command line, folders, connection strings, fallback texts, scaling divisor, INI files and Windows-1250.
-#include "app/command_line.h"
-#include "app/delphi_format.h"
-#include "app/folders.h"
-#include "app/ini_file.h"
-#include "app/version.h"
-#include "app/win1250.h"
+#include "base/command_line.h"
+#include "base/folders.h"
+#include "base/ini_file.h"
+#include "base/version.h"
+#include "base/win1250.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,8 @@ TEST(Version, TextsHaveTwoDigitParts) {
 }
 
 TEST(IniFile, KeepsOrderAndIgnoresCase) {
-    const IniFile ini = IniFile::fromText("[prg]\r\nlang=english\r\n[db]\r\nZeta=z:/a.fdb\r\nalpha=b:/b.fdb\r\n; note\r\n");
+    const IniFile ini =
+        IniFile::fromText("[prg]\r\nlang=english\r\n[db]\r\nZeta=z:/a.fdb\r\nalpha=b:/b.fdb\r\n; note\r\n");
     EXPECT_EQ(ini.value("PRG", "LANG"), "english");
     EXPECT_EQ(ini.keys("db"), QStringList({"Zeta", "alpha"}));
     EXPECT_EQ(ini.value("db", "missing", "d"), "d");

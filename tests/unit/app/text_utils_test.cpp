@@ -1,5 +1,5 @@
 // The shared text and number helpers.
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,11 +1,11 @@
 // The data module's definitions: extra fields, list columns, the totals condition check, option texts.
 #include "config/message_table.h"
-#include "data/data_queries.h"
 #include "data/extra_fields.h"
-#include "data/list_columns.h"
-#include "data/list_filter.h"
 #include "data/list_queries.h"
 #include "data/season_totals.h"
+#include "weighing/data_queries.h"
+#include "weighing/list_columns.h"
+#include "weighing/list_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -201,14 +201,14 @@ TEST(SeasonTotalsSql, LeavesTheJoinsOutOnlyForTheBuiltInStatement) {
 }
 
 TEST(ListStatements, HaveTheirFixedShapes) {
-    EXPECT_EQ(
-        WeighingListBaseSql(),
-        QStringLiteral("SELECT a.*, p.PARTNERNEV, f.PARTNERNEV AS FUVARNEV, c.CIKKNEV, c.MEGYS, m.ROVIDNEV AS "
-                       "MNEMNEV, m.SZALLMINTA FROM TMERLEG a LEFT JOIN RDB$DATABASE sortfirst ON 1=0 LEFT JOIN TMNEM m ON m.MNEMID=a.MNEM LEFT JOIN TCIKK c "
-                       "ON c.CIKKID=a.CIKK LEFT JOIN TPARTNER f ON f.PARTNERID=a.FUVAR LEFT JOIN TPARTNER p ON "
-                       "p.PARTNERID=a.PARTNER"));
-    EXPECT_TRUE(
-        TotalsBaseSql().endsWith(WeighingListBaseSql().mid(WeighingListBaseSql().indexOf(QLatin1String(" LEFT JOIN TMNEM")))));
+    EXPECT_EQ(WeighingListBaseSql(),
+              QStringLiteral("SELECT a.*, p.PARTNERNEV, f.PARTNERNEV AS FUVARNEV, c.CIKKNEV, c.MEGYS, m.ROVIDNEV AS "
+                             "MNEMNEV, m.SZALLMINTA FROM TMERLEG a LEFT JOIN RDB$DATABASE sortfirst ON 1=0 LEFT JOIN "
+                             "TMNEM m ON m.MNEMID=a.MNEM LEFT JOIN TCIKK c "
+                             "ON c.CIKKID=a.CIKK LEFT JOIN TPARTNER f ON f.PARTNERID=a.FUVAR LEFT JOIN TPARTNER p ON "
+                             "p.PARTNERID=a.PARTNER"));
+    EXPECT_TRUE(TotalsBaseSql().endsWith(
+        WeighingListBaseSql().mid(WeighingListBaseSql().indexOf(QLatin1String(" LEFT JOIN TMNEM")))));
     EXPECT_EQ(OptionsBaseSql(),
               QStringLiteral("SELECT P.*, L.NEV\nFROM TPAR P\nLEFT JOIN TLANG@LANG@ L ON P.KOD=L.KOD"));
     EXPECT_EQ(OptionsSql(LikeFilter(QStringLiteral("P.KOD"), QStringLiteral("prt.%")), QStringLiteral("EN")),

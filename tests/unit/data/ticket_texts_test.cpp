@@ -2,9 +2,9 @@
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "data/extra_fields.h"
-#include "data/ticket.h"
-#include "data/ticket_summary.h"
-#include "data/ticket_values.h"
+#include "weighing/ticket.h"
+#include "weighing/ticket_summary.h"
+#include "weighing/ticket_values.h"
 
 #include <gtest/gtest.h>
 

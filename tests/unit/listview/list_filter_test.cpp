@@ -1,9 +1,9 @@
 // The list condition for filter states, the season start, the date range and filter texts, the refresh
 // interval and the sort order of the weighing list.
-#include "app/delphi_format.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
-#include "data/list_filter.h"
 #include "support/qstring_printer.h"
+#include "weighing/list_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "reports/snapshot_file.h"
 #include "reports/text_export.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 #include "support/temp_database.h"
 
 #include "support/qt_printers.h"

@@ -6,7 +6,7 @@
 #include "reports/report_system.h"
 #include "reports/text_export.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 #include "config/message_table.h"
 
 #include "support/qt_printers.h"

@@ -5,9 +5,9 @@
 #include "reports/report_project.h"
 #include "reports/report_system.h"
 
-#include "app/clock.h"
-#include "app/program_logs.h"
-#include "app/win1250.h"
+#include "base/clock.h"
+#include "base/program_logs.h"
+#include "base/win1250.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "support/temp_database.h"

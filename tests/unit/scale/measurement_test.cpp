@@ -1,5 +1,5 @@
 // MeasureWeight: the first stable weight, the weighing dialog with the running average, and the polling speed-up.
-#include "app/delphi_format.h"
+#include "config/delphi_format.h"
 #include "scale_rig.h"
 
 #include <gtest/gtest.h>

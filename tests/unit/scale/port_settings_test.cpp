@@ -1,5 +1,5 @@
 // The serial settings text, port names and applying them from a settings section.
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 #include "scale/fake_serial_port.h"
 #include "scale/port_settings.h"
 

@@ -1,8 +1,8 @@
 // A scale module on a manual clock and an in-memory port, with a recording label and a scripted operator.
 #pragma once
 
-#include "app/clock.h"
-#include "app/ini_file.h"
+#include "base/clock.h"
+#include "base/ini_file.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "scale/fake_serial_port.h"

@@ -1,6 +1,6 @@
 // The help shipped beside the program: every keyword has its page in every language, and the build made
 // vkhlp.ind and the user manuals from the same sources.
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 #include "config/help_keywords.h"
 #include "config/help_sources.h"
 

@@ -1,5 +1,5 @@
 // Layout arithmetic of the message dialog.
-#include "app/message_dialog_layout.h"
+#include "base/message_dialog_layout.h"
 
 #include <gtest/gtest.h>
 

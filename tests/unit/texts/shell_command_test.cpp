@@ -1,6 +1,6 @@
 // Running a shell command with merged output, and the countdown of the timed command window.
-#include "app/delphi_format.h"
-#include "app/shell_command.h"
+#include "base/shell_command.h"
+#include "config/delphi_format.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

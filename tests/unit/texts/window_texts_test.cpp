@@ -1,5 +1,5 @@
 // Which text a translated component gets, column titles, help keywords and help topics.
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 #include "config/help_keywords.h"
 #include "config/message_table.h"
 #include "config/window_texts.h"

@@ -1,5 +1,5 @@
 // The ticket window's arithmetic: piece deduction, net weight and when drying is computed.
-#include "data/ticket.h"
+#include "weighing/ticket.h"
 #include "weighing/ticket_calculation.h"
 
 #include <gtest/gtest.h>

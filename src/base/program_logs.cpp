@@ -1,8 +1,7 @@
 // The program's diagnostic logs.
-#include "app/program_logs.h"
+#include "base/program_logs.h"
 
-#include "app/text_log.h"
-#include "data/sql_helpers.h"
+#include "base/text_log.h"
 
 namespace merleg {
 namespace {
@@ -27,7 +26,11 @@ void ConfigureProgramLogs(const ProgramLogSetup& setup) {
     s.startup = setup.startupLogPath.isEmpty() ? TextLog() : TextLog(setup.startupLogPath);
     s.print = TextLog();
     s.printOpened = false;
-    SetSqlLog(setup.verbose && s.startup.isOpen() ? &s.startup : nullptr);
+}
+
+const TextLog* StatementLog() {
+    const State& s = state();
+    return s.setup.verbose && s.startup.isOpen() ? &s.startup : nullptr;
 }
 
 void SetPrintLogPath(const QString& path) {
@@ -44,9 +47,13 @@ void WriteLog(const QString& text) {
         state().startup.write(text);
 }
 
-void WriteStartupLog(const QString& text) { state().startup.write(text); }
+void WriteStartupLog(const QString& text) {
+    state().startup.write(text);
+}
 
-bool PrintLogEnabled() { return !state().setup.printLogPath.isEmpty(); }
+bool PrintLogEnabled() {
+    return !state().setup.printLogPath.isEmpty();
+}
 
 void WritePrintLog(const QString& text) {
     State& s = state();

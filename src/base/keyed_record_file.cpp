@@ -1,7 +1,7 @@
 // TDataFile: a small binary file of named records (section, key) with XOR-enciphered headers and data.
-#include "app/keyed_record_file.h"
+#include "base/keyed_record_file.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -24,7 +24,9 @@ void putName(char* field, const QString& name) {
     std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
@@ -33,7 +35,9 @@ void TDataFile::cipher(char* data, qsizetype size) {
         data[k] = static_cast<char>(data[k] ^ kKey[(k - 1) % kKeyLength]);
 }
 
-TDataFile::TDataFile(const QString& path) { open(path); }
+TDataFile::TDataFile(const QString& path) {
+    open(path);
+}
 
 void TDataFile::open(const QString& path) {
     close();
@@ -81,7 +85,9 @@ std::optional<TDataFile::Header> TDataFile::locate(const QString& section, const
     return std::nullopt;
 }
 
-bool TDataFile::find(const QString& section, const QString& key) { return locate(section, key).has_value(); }
+bool TDataFile::find(const QString& section, const QString& key) {
+    return locate(section, key).has_value();
+}
 
 std::optional<QByteArray> TDataFile::readBytes(const QString& section, const QString& key) {
     const auto h = locate(section, key);

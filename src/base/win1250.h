@@ -14,7 +14,9 @@ public:
 
 // Every byte decodes; the five unassigned bytes become U+FFFD.
 QString FromWin1250(const char* data, qsizetype size);
-inline QString FromWin1250(const QByteArray& bytes) { return FromWin1250(bytes.constData(), bytes.size()); }
+inline QString FromWin1250(const QByteArray& bytes) {
+    return FromWin1250(bytes.constData(), bytes.size());
+}
 // Throws EncodingError naming the first character that Windows-1250 cannot hold.
 QByteArray ToWin1250(const QString& text);
 // Whether every character of text has a Windows-1250 byte.

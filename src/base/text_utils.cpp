@@ -1,5 +1,5 @@
 // Small text and number helpers shared by every part of the program.
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 // The data module's list datasets and what belongs to them.
-#include "data/data_queries.h"
+#include "weighing/data_queries.h"
 
 #include "config/message_table.h"
 #include "config/param_store.h"

@@ -7,13 +7,17 @@
 namespace merleg {
 
 struct ProgramLogSetup {
-    QString startupLogPath;  // vk.log in the temporary folder; empty = none
-    bool verbose = false;    // the LOG switch
-    QString printLogPath;    // empty = print log off
-    QString errorLogPath;    // !vkerr.<version>.log in the program folder
+    QString startupLogPath; // vk.log in the temporary folder; empty = none
+    bool verbose = false;   // the LOG switch
+    QString printLogPath;   // empty = print log off
+    QString errorLogPath;   // !vkerr.<version>.log in the program folder
 };
 
+class TextLog;
+
 void ConfigureProgramLogs(const ProgramLogSetup& setup);
+// vk.log when the LOG switch asks for every statement, otherwise null.
+const TextLog* StatementLog();
 // Turns the print log on (a path) or off (empty) once the settings are known.
 void SetPrintLogPath(const QString& path);
 // A diagnostic line of vk.log; written only with the LOG switch.

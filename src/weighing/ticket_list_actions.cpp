@@ -1,11 +1,11 @@
 // Delete, void and restore of a listed ticket.
-#include "data/ticket_list_actions.h"
+#include "weighing/ticket_list_actions.h"
 
-#include "app/question_asker.h"
+#include "base/question_asker.h"
 #include "config/message_table.h"
-#include "data/list_filter.h"
 #include "data/sql_helpers.h"
-#include "data/ticket.h"
+#include "weighing/list_filter.h"
+#include "weighing/ticket.h"
 
 namespace merleg {
 namespace {

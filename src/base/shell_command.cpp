@@ -1,8 +1,7 @@
 // Running a shell command with its output captured, and the countdown of the timed command window.
-#include "app/shell_command.h"
+#include "base/shell_command.h"
 
-#include "app/delphi_format.h"
-#include "app/win1250.h"
+#include "base/win1250.h"
 
 #include <QProcess>
 
@@ -46,7 +45,7 @@ bool CommandCountdown::tick() {
 }
 
 QString CommandCountdown::buttonText() const {
-    return FormatText(QStringLiteral(" (%d) OK"), {remaining_});
+    return QStringLiteral(" (%1) OK").arg(remaining_);
 }
 
 } // namespace merleg

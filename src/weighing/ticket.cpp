@@ -1,9 +1,9 @@
 // Tmerlegjegy: load, save, numbering and state changes of a weighing ticket.
-#include "data/ticket.h"
+#include "weighing/ticket.h"
 
-#include "app/clock.h"
-#include "app/delphi_format.h"
-#include "app/text_log.h"
+#include "base/clock.h"
+#include "base/text_log.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "data/firebird.h"
 #include "data/list_queries.h"

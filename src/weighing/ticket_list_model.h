@@ -4,7 +4,7 @@
 #pragma once
 
 #include "data/firebird.h"
-#include "data/list_columns.h"
+#include "weighing/list_columns.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>

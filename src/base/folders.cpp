@@ -1,7 +1,7 @@
 // Folder and connection-string rules of the start-up.
-#include "app/folders.h"
+#include "base/folders.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 
 #include <QHostAddress>
 #include <QHostInfo>

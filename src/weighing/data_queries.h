@@ -6,7 +6,7 @@
 #include "data/extra_fields.h"
 #include "data/season_totals.h"
 #include "data/sql_helpers.h"
-#include "data/ticket_list_model.h"
+#include "weighing/ticket_list_model.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,8 +1,8 @@
 // An append-only text log: created empty with the line "START", each later line time-stamped.
-#include "app/text_log.h"
+#include "base/text_log.h"
 
-#include "app/clock.h"
-#include "app/win1250.h"
+#include "base/clock.h"
+#include "base/win1250.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,5 +1,5 @@
 // The columns of the weighing list.
-#include "data/list_columns.h"
+#include "weighing/list_columns.h"
 
 #include "config/message_table.h"
 #include "data/extra_fields.h"

@@ -1,10 +1,10 @@
 // The two aligned summary columns of a ticket.
-#include "data/ticket_summary.h"
+#include "weighing/ticket_summary.h"
 
-#include "app/delphi_format.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "data/extra_fields.h"
-#include "data/ticket.h"
+#include "weighing/ticket.h"
 
 namespace merleg {
 namespace {

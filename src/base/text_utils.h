@@ -23,6 +23,8 @@ std::int32_t RoundHalfEven(double value);
 // Delphi's "%.2d": at least width digits, zero padded, sign in front.
 QString ZeroPad(long long value, int width);
 // "|" stands for a line break in stored texts.
-inline QString BarsToLines(const QString& text) { return QString(text).replace(QLatin1Char('|'), QLatin1Char('\n')); }
+inline QString BarsToLines(const QString& text) {
+    return QString(text).replace(QLatin1Char('|'), QLatin1Char('\n'));
+}
 
 } // namespace merleg

@@ -1,12 +1,12 @@
 // Ticket values by name and the ticket's text form.
-#include "data/ticket_values.h"
+#include "weighing/ticket_values.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "config/param_store.h"
 #include "data/extra_fields.h"
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
-#include "data/ticket.h"
+#include "weighing/ticket.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,5 +1,5 @@
 // Conversion between QString and Windows-1250, the code page of the databases and of every text file.
-#include "app/win1250.h"
+#include "base/win1250.h"
 
 #include <QStringDecoder>
 #include <array>
@@ -8,7 +8,7 @@ namespace merleg {
 namespace {
 
 constexpr std::array<char16_t, 128> kHigh = {
-#include "app/win1250_table.inc"
+#include "base/win1250_table.inc"
 };
 
 // Reverse map for the characters above U+007F, built once.

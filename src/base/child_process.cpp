@@ -1,5 +1,5 @@
 // Programs the program starts must not inherit its blocked termination signals.
-#include "app/child_process.h"
+#include "base/child_process.h"
 
 #include <QProcess>
 

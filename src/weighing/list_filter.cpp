@@ -1,8 +1,8 @@
 // The weighing list's filter: conditions, season start, sort order and the texts that describe it.
-#include "data/list_filter.h"
+#include "weighing/list_filter.h"
 
-#include "app/delphi_format.h"
-#include "app/text_utils.h"
+#include "base/text_utils.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "data/sql_helpers.h"
 

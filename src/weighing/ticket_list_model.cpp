@@ -1,13 +1,13 @@
 // The weighing list as a Qt item model over raw row buffers.
-#include "data/ticket_list_model.h"
+#include "weighing/ticket_list_model.h"
 
-#include "app/delphi_format.h"
-#include "app/text_log.h"
-#include "app/text_utils.h"
+#include "base/text_log.h"
+#include "base/text_utils.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "data/extra_fields.h"
 #include "data/sql_helpers.h"
-#include "data/ticket.h"
+#include "weighing/ticket.h"
 
 #include <cmath>
 #include <cstring>

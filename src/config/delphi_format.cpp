@@ -1,7 +1,7 @@
 // Formatting of message texts with printf-like placeholders as the stored texts use them.
-#include "app/delphi_format.h"
+#include "config/delphi_format.h"
 
-#include "app/text_utils.h"
+#include "base/text_utils.h"
 #include "config/message_table.h"
 
 #include <cmath>
@@ -87,10 +87,16 @@ QString FormatText(const QString& format, const QVariantList& args, const QLocal
     return out;
 }
 
-QString FormatText(const QString& format, const QVariantList& args) { return FormatText(format, args, UiLocale()); }
+QString FormatText(const QString& format, const QVariantList& args) {
+    return FormatText(format, args, UiLocale());
+}
 
-QString FormatKg(qint64 kg) { return FormatText(QStringLiteral("%.0n kg"), {static_cast<double>(kg)}); }
+QString FormatKg(qint64 kg) {
+    return FormatText(QStringLiteral("%.0n kg"), {static_cast<double>(kg)});
+}
 
-QString FormatThousands(double value, int decimals) { return UiLocale().toString(value, 'f', decimals); }
+QString FormatThousands(double value, int decimals) {
+    return UiLocale().toString(value, 'f', decimals);
+}
 
 } // namespace merleg

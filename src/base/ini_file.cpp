@@ -1,7 +1,7 @@
 // An INI structure that keeps sections and keys in file order and compares names without regard to case.
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
-#include "app/win1250.h"
+#include "base/win1250.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -153,6 +153,8 @@ std::vector<std::pair<QString, QString>> IniFile::entries(const QString& section
     return out;
 }
 
-bool IniFile::hasSection(const QString& section) const { return find(section) != nullptr; }
+bool IniFile::hasSection(const QString& section) const {
+    return find(section) != nullptr;
+}
 
 } // namespace merleg

@@ -1,5 +1,5 @@
 // The program's command line as a list of name=value switches.
-#include "app/command_line.h"
+#include "base/command_line.h"
 
 namespace merleg {
 

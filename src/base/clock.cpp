@@ -1,5 +1,5 @@
 // The one source of "now" and of timers, so that timed behaviour is tested without sleeping.
-#include "app/clock.h"
+#include "base/clock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,9 +42,15 @@ Clock& Clock::system() {
     return clock;
 }
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
-qint64 SystemClock::monotonicMs() const { return monotonic().elapsed(); }
-std::unique_ptr<Timer> SystemClock::createTimer() { return std::make_unique<QtTimer>(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
+qint64 SystemClock::monotonicMs() const {
+    return monotonic().elapsed();
+}
+std::unique_ptr<Timer> SystemClock::createTimer() {
+    return std::make_unique<QtTimer>();
+}
 
 void SystemClock::pumpEvents(int ms) {
     if (!QCoreApplication::instance()) {
@@ -94,7 +100,9 @@ ManualClock::~ManualClock() {
         t->clock_ = nullptr;
 }
 
-std::unique_ptr<Timer> ManualClock::createTimer() { return std::make_unique<ManualTimer>(this); }
+std::unique_ptr<Timer> ManualClock::createTimer() {
+    return std::make_unique<ManualTimer>(this);
+}
 
 void ManualClock::advance(qint64 ms) {
     const qint64 target = elapsed_ + std::max<qint64>(ms, 0);
