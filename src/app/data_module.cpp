@@ -65,8 +65,19 @@ TData* TData::instance() {
 }
 
 void TData::showOpenError(const QString& message) {
-    QString text = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("erropendbs")) : QString();
-    QString caption = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("error")) : QString();
+    QString text;
+    QString caption;
+    try {
+        if (vkdat_.isOpen()) {
+            text = vkdat_.readText(language, QStringLiteral("erropendbs"));
+            caption = vkdat_.readText(language, QStringLiteral("error"));
+        }
+    } catch (const DataFileError& e) {
+        // The database's own message still reaches the operator, under the texts everyone has.
+        WriteLog(QStringLiteral("vk.dat: ") + QString::fromUtf8(e.what()));
+        text = FallbackMessage(QStringLiteral("db"), language);
+        caption = FallbackMessage(QStringLiteral("e"), language);
+    }
     text = BarsToLines(text).replace(QLatin1String("%s"), message);
     reporter_.showError(caption, text);
 }
@@ -115,7 +126,9 @@ bool TData::Open(const IniFile& settings, const QString& settingsPath) {
     }
     try {
         vkdat_.open(vkdatPath);
-        vkdat_.readText(language, QStringLiteral("error")); // a corrupt file fails here, not in an error box later
+        // A damaged file fails here with a clear message, not later where nobody can tell the operator.
+        vkdat_.check();
+        loginSwitch_ = vkdat_.readInt(QStringLiteral("dev"), QStringLiteral("li"), 0) == 1;
     } catch (const DataFileError& e) {
         reporter_.showError(
             FallbackMessage(QStringLiteral("e"), language),
@@ -286,12 +299,22 @@ bool TData::externalTimerEnabled() const {
     return externalTimer_ && externalTimer_->isActive();
 }
 
-bool TData::LoginSwitch() {
-    return vkdat_.isOpen() && vkdat_.readInt(QStringLiteral("dev"), QStringLiteral("li"), 0) == 1;
+bool TData::LoginSwitch() const {
+    return loginSwitch_;
 }
 
 void TData::SetLoginSwitch(bool on) {
     vkdat_.writeInt(QStringLiteral("dev"), QStringLiteral("li"), on ? 1 : 0);
+    loginSwitch_ = on;
+}
+
+QString TData::SupplierText() {
+    try {
+        return vkdat_.isOpen() ? vkdat_.readText(QStringLiteral("dev"), QStringLiteral("nev")) : QString();
+    } catch (const DataFileError& e) {
+        WriteLog(QStringLiteral("vk.dat: ") + QString::fromUtf8(e.what()));
+        return {};
+    }
 }
 
 } // namespace merleg

@@ -56,9 +56,12 @@ public:
     void RunExternalProgram(const QString& key);
     bool externalTimerEnabled() const;
 
-    // The login switch: vk.dat "dev"/"li" equal to 1; writes it (0 or 1).
-    bool LoginSwitch();
+    // The login switch: vk.dat "dev"/"li" equal to 1, as read when the file was checked at start-up.
+    bool LoginSwitch() const;
+    // Writes the switch (0 or 1); throws DataFileError, leaving the file as it was, when it cannot.
     void SetLoginSwitch(bool on);
+    // vk.dat "dev"/"nev": the supplier's name and address on the home page; empty when it cannot be read.
+    QString SupplierText();
 
     // Form scaling: numerator (screen height) over divisor (from prg.meret).
     int scalingNumerator() const { return scalingNumerator_; }
@@ -106,6 +109,7 @@ private:
     IniFile settings_;
     QString settingsPath_;
     TDataFile vkdat_;
+    bool loginSwitch_ = false;
     fb::Connection dbmerleg_;
     fb::Connection dbvk_;
     std::unique_ptr<fb::Statement> mkSQL_;

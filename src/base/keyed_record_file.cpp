@@ -1,10 +1,17 @@
 // TDataFile: a small binary file of named records (section, key) with XOR-enciphered headers and data.
 #include "base/keyed_record_file.h"
 
+#include "base/file_sync.h"
 #include "base/win1250.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QtEndian>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace merleg {
 namespace {
@@ -12,20 +19,83 @@ namespace {
 constexpr char kKey[] = "kRvbTqelMWpznEoqaUYxPfGbNt7Ja";
 constexpr int kKeyLength = 29;
 static_assert(sizeof(kKey) - 1 == kKeyLength);
+constexpr int kNameField = 36;
+
+const char* const kInvalidFormat = "Invalid file format.";
 
 QString nameFromBytes(const char* field) {
-    const qsizetype len = static_cast<qsizetype>(strnlen(field, 36));
+    const qsizetype len = static_cast<qsizetype>(strnlen(field, kNameField));
     return FromWin1250(field, len);
-}
-
-void putName(char* field, const QString& name) {
-    const QByteArray bytes = ToWin1250(name);
-    std::memset(field, 0, 36);
-    std::memcpy(field, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray encode(const QString& text) {
+    try {
+        return ToWin1250(text);
+    } catch (const EncodingError& e) {
+        throw DataFileError(e.what());
+    }
+}
+
+} // namespace
+
+// Walks the records of a device from its start, reading only the headers until data is asked for.
+class TDataFile::Reader {
+public:
+    explicit Reader(QIODevice& device) : device_(device), size_(device.size()) {}
+
+    // The next header, or nothing when fewer bytes than a header are left. Throws on a bad magic.
+    std::optional<Header> next() {
+        if (size_ - pos_ < kHeaderSize || !device_.seek(pos_))
+            return std::nullopt;
+        char raw[kHeaderSize];
+        if (device_.read(raw, kHeaderSize) != kHeaderSize)
+            return std::nullopt;
+        cipher(raw, kHeaderSize);
+        if (qFromLittleEndian<quint32>(raw) != kMagic)
+            throw DataFileError(kInvalidFormat);
+        Header h;
+        h.section = nameFromBytes(raw + 4);
+        h.key = nameFromBytes(raw + 40);
+        h.length = qFromLittleEndian<quint32>(raw + 76);
+        h.offset = pos_;
+        pos_ += kHeaderSize + qint64(h.length);
+        return h;
+    }
+
+    // Whether the record's data lies inside the file.
+    bool complete(const Header& h) const { return qint64(h.length) <= size_ - h.offset - kHeaderSize; }
+
+    QByteArray data(const Header& h) {
+        // A damaged length must not make us reserve gigabytes for data the file does not hold.
+        if (!complete(h) || !device_.seek(h.offset + kHeaderSize))
+            throw DataFileError(kInvalidFormat);
+        QByteArray data = device_.read(h.length);
+        if (data.size() != qsizetype(h.length))
+            throw DataFileError(kInvalidFormat);
+        cipher(data.data(), data.size());
+        return data;
+    }
+
+private:
+    QIODevice& device_;
+    const qint64 size_;
+    qint64 pos_ = 0;
+};
+
+namespace {
+
+// The file opened read-only, or nothing when it does not exist.
+std::unique_ptr<QFile> openForReading(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::ReadOnly))
+        return file;
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    throw DataFileError(QStringLiteral("Cannot open %1: %2").arg(path, file->errorString()).toStdString());
 }
 
 } // namespace
@@ -41,66 +111,47 @@ TDataFile::TDataFile(const QString& path) {
 
 void TDataFile::open(const QString& path) {
     close();
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadWrite))
-        throw DataFileError(QStringLiteral("Cannot open %1: %2").arg(path, file_.errorString()).toStdString());
+    if (QFileInfo(path).isDir())
+        throw DataFileError(QStringLiteral("Cannot open %1: it is a folder").arg(path).toStdString());
+    openForReading(path);
+    path_ = path;
+    open_ = true;
 }
 
 void TDataFile::close() {
-    if (file_.isOpen())
-        file_.close();
+    open_ = false;
+    path_.clear();
 }
 
 void TDataFile::requireOpen() const {
-    if (!file_.isOpen())
+    if (!open_)
         throw DataFileError("The keyed record file is not open.");
 }
 
-std::optional<TDataFile::Header> TDataFile::readHeader() {
-    const qint64 offset = file_.pos();
-    char raw[kHeaderSize];
-    if (file_.read(raw, kHeaderSize) != kHeaderSize)
-        return std::nullopt;
-    cipher(raw, kHeaderSize);
-    if (qFromLittleEndian<quint32>(raw) != kMagic)
-        throw DataFileError("Invalid file format.");
-    Header h;
-    h.section = nameFromBytes(raw + 4);
-    h.key = nameFromBytes(raw + 40);
-    h.length = qFromLittleEndian<quint32>(raw + 76);
-    h.offset = offset;
-    return h;
-}
-
-std::optional<TDataFile::Header> TDataFile::locate(const QString& section, const QString& key) {
-    requireOpen();
-    file_.seek(0);
-    const bool anyKey = key == QLatin1String("$test");
-    while (auto h = readHeader()) {
-        if (sameName(h->section, section) && (anyKey || sameName(h->key, key)))
-            return h;
-        if (!file_.seek(file_.pos() + h->length))
-            break;
-    }
-    return std::nullopt;
-}
-
 bool TDataFile::find(const QString& section, const QString& key) {
-    return locate(section, key).has_value();
+    requireOpen();
+    const auto file = openForReading(path_);
+    if (!file)
+        return false;
+    Reader reader(*file);
+    const bool anyKey = key == QLatin1String("$test");
+    while (const auto h = reader.next())
+        if (sameName(h->section, section) && (anyKey || sameName(h->key, key)))
+            return true;
+    return false;
 }
 
 std::optional<QByteArray> TDataFile::readBytes(const QString& section, const QString& key) {
-    const auto h = locate(section, key);
-    if (!h)
+    requireOpen();
+    const auto file = openForReading(path_);
+    if (!file)
         return std::nullopt;
-    // A damaged length must not make us reserve gigabytes for data the file does not hold.
-    if (h->length > file_.size() - file_.pos())
-        throw DataFileError("Invalid file format.");
-    QByteArray data = file_.read(h->length);
-    if (data.size() != static_cast<qsizetype>(h->length))
-        throw DataFileError("Invalid file format.");
-    cipher(data.data(), data.size());
-    return data;
+    Reader reader(*file);
+    const bool anyKey = key == QLatin1String("$test");
+    while (const auto h = reader.next())
+        if (sameName(h->section, section) && (anyKey || sameName(h->key, key)))
+            return reader.data(*h);
+    return std::nullopt;
 }
 
 QString TDataFile::readText(const QString& section, const QString& key, const QString& def) {
@@ -121,27 +172,83 @@ qint32 TDataFile::readInt(const QString& section, const QString& key, qint32 def
 QStringList TDataFile::listKeys(const QString& section) {
     requireOpen();
     QStringList keys;
-    file_.seek(0);
-    while (auto h = readHeader()) {
+    const auto file = openForReading(path_);
+    if (!file)
+        return keys;
+    Reader reader(*file);
+    while (const auto h = reader.next())
         if (sameName(h->section, section))
             keys << h->key;
-        if (!file_.seek(file_.pos() + h->length))
-            break;
-    }
     return keys;
 }
 
-void TDataFile::remove(const QString& section, const QString& key) {
-    const auto h = locate(section, key);
-    if (!h)
+void TDataFile::check() {
+    requireOpen();
+    const auto file = openForReading(path_);
+    if (!file)
         return;
-    const qint64 recordEnd = h->offset + kHeaderSize + h->length;
-    file_.seek(recordEnd);
-    const QByteArray rest = file_.readAll();
-    file_.seek(h->offset);
-    file_.write(rest);
-    file_.flush();
-    file_.resize(h->offset + rest.size());
+    Reader reader(*file);
+    while (const auto h = reader.next())
+        if (!reader.complete(*h))
+            throw DataFileError(kInvalidFormat);
+}
+
+QByteArray TDataFile::contentWithout(const std::function<bool(const QString&, const QString&)>& drop) {
+    requireOpen();
+    QByteArray old;
+    if (const auto file = openForReading(path_)) {
+        old = file->readAll();
+        if (file->error() != QFileDevice::NoError)
+            throw DataFileError(QStringLiteral("Cannot read %1: %2").arg(path_, file->errorString()).toStdString());
+    }
+    QBuffer buffer(&old);
+    buffer.open(QIODevice::ReadOnly);
+    Reader reader(buffer);
+    QByteArray content;
+    content.reserve(old.size());
+    // The records are copied byte for byte; bytes too few for a header at the end (left by an interrupted
+    // append) are no record and are dropped, so that the record written next can be read back.
+    while (const auto h = reader.next()) {
+        if (!reader.complete(*h))
+            throw DataFileError(kInvalidFormat);
+        if (!drop(h->section, h->key))
+            content.append(old.constData() + h->offset, kHeaderSize + qsizetype(h->length));
+    }
+    return content;
+}
+
+void TDataFile::replaceContent(const QByteArray& content) {
+    const auto failed = [this](const QString& reason) {
+        return DataFileError(QStringLiteral("Cannot write %1: %2").arg(path_, reason).toStdString());
+    };
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failed(file.errorString());
+    if (file.write(content) != content.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw failed(reason);
+    }
+    if (!SyncFileData(file.handle())) {
+        file.cancelWriting();
+        throw failed(QStringLiteral("the data could not be written to the disk"));
+    }
+    if (!file.commit())
+        throw failed(file.errorString());
+    SyncFolderOf(path_);
+}
+
+void TDataFile::remove(const QString& section, const QString& key) {
+    const bool anyKey = key == QLatin1String("$test");
+    bool removed = false;
+    const QByteArray content = contentWithout([&](const QString& s, const QString& k) {
+        if (removed || !sameName(s, section) || !(anyKey || sameName(k, key)))
+            return false;
+        removed = true;
+        return true;
+    });
+    if (removed)
+        replaceContent(content);
 }
 
 void TDataFile::write(const QString& section, const QString& key, const QByteArray& data) {
@@ -151,24 +258,26 @@ void TDataFile::write(const QString& section, const QString& key, const QByteArr
                                 .arg(kMaxNameLength)
                                 .arg(section, key)
                                 .toStdString());
-    char header[kHeaderSize];
+    const QByteArray sectionBytes = encode(section);
+    const QByteArray keyBytes = encode(key);
+    char header[kHeaderSize] = {};
     qToLittleEndian<quint32>(kMagic, header);
-    putName(header + 4, section);
-    putName(header + 40, key);
-    qToLittleEndian<quint32>(static_cast<quint32>(data.size()), header + 76);
-    remove(section, key);
+    std::memcpy(header + 4, sectionBytes.constData(), size_t(sectionBytes.size()));
+    std::memcpy(header + 40, keyBytes.constData(), size_t(keyBytes.size()));
+    qToLittleEndian<quint32>(quint32(data.size()), header + 76);
     cipher(header, kHeaderSize);
     QByteArray body = data;
     cipher(body.data(), body.size());
-    file_.seek(file_.size());
-    if (file_.write(header, kHeaderSize) != kHeaderSize || file_.write(body) != body.size())
-        throw DataFileError(
-            QStringLiteral("Cannot write %1: %2").arg(file_.fileName(), file_.errorString()).toStdString());
-    file_.flush();
+
+    QByteArray content =
+        contentWithout([&](const QString& s, const QString& k) { return sameName(s, section) && sameName(k, key); });
+    content.append(header, kHeaderSize);
+    content.append(body);
+    replaceContent(content);
 }
 
 void TDataFile::writeText(const QString& section, const QString& key, const QString& text) {
-    QByteArray bytes = ToWin1250(text);
+    QByteArray bytes = encode(text);
     bytes.append('\0');
     write(section, key, bytes);
 }

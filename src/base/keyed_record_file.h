@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
+
+class QIODevice;
 
 namespace merleg {
 
@@ -15,6 +17,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Every operation opens the file anew: reading opens it read-only, so looking into a missing file creates
+// nothing and a read-only installation works; writing builds the whole new file under a temporary name
+// beside it and renames it over the old one, so a failed or interrupted write leaves the old file whole.
 class TDataFile {
 public:
     static constexpr quint32 kMagic = 274;
@@ -22,13 +27,13 @@ public:
     static constexpr int kMaxNameLength = 35;
 
     TDataFile() = default;
-    // Opens an existing file for reading and writing, or creates it empty. Throws DataFileError when the
-    // file cannot be opened or created.
+    // Binds the file. A missing file reads as one without records and is created by the first write.
+    // Throws DataFileError when an existing file cannot be read.
     explicit TDataFile(const QString& path);
     void open(const QString& path);
     void close();
-    bool isOpen() const { return file_.isOpen(); }
-    QString path() const { return file_.fileName(); }
+    bool isOpen() const { return open_; }
+    QString path() const { return path_; }
 
     // Case-insensitive; the key "$test" matches the first record of the section.
     bool find(const QString& section, const QString& key);
@@ -37,8 +42,13 @@ public:
     // The whole data of the record, or nothing when it is missing.
     std::optional<QByteArray> readBytes(const QString& section, const QString& key);
     QStringList listKeys(const QString& section);
+    // Reads every record through; throws "Invalid file format." when one of them is damaged (a bad magic
+    // or data running past the end of the file), which the lookups notice only when they reach it.
+    void check();
 
+    // Removes the first record that find() would return.
     void remove(const QString& section, const QString& key);
+    // Replaces every record of that section and key by one new record at the end of the file.
     void write(const QString& section, const QString& key, const QByteArray& data);
     void writeText(const QString& section, const QString& key, const QString& text);
     void writeInt(const QString& section, const QString& key, qint32 value);
@@ -53,12 +63,15 @@ private:
         quint32 length = 0;
         qint64 offset = 0; // of the header in the file
     };
-    // Reads the header at the current position; nothing at end of file. Throws on a bad magic.
-    std::optional<Header> readHeader();
-    std::optional<Header> locate(const QString& section, const QString& key);
+    class Reader;
     void requireOpen() const;
+    // Writes records as the new content of the file; nothing changes on disk unless all of it is written.
+    void replaceContent(const QByteArray& content);
+    // The file's records, byte for byte, without those the predicate drops; refuses a damaged file.
+    QByteArray contentWithout(const std::function<bool(const QString& section, const QString& key)>& drop);
 
-    QFile file_;
+    QString path_;
+    bool open_ = false;
 };
 
 } // namespace merleg

@@ -14,8 +14,10 @@ class RecordingReporter : public StartupReporter {
 public:
     void showError(const QString& caption, const QString& text) override { errors << caption + ": " + text; }
     void showMessage(const QString& text) override { messages << text; }
+    void progress(const QString& text) override { steps << text; }
     QStringList errors;
     QStringList messages;
+    QStringList steps;
 };
 
 // Creating a site takes about half a second; the first one of a test program is kept as a template and

@@ -468,7 +468,7 @@ bool Tfmerlegmain::Prepare() {
     buildDatabaseMenu();
 
     // The supplier and the picture of the home page.
-    home->setSupplier(data_->vkdat().readText(QStringLiteral("dev"), QStringLiteral("nev")));
+    home->setSupplier(data_->SupplierText());
     try {
         TDataFile pictures(QDir(data_->ProgramFolder).filePath(QStringLiteral("vk.lgo")));
         const QStringList keys = pictures.listKeys(QStringLiteral("pic"));

@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -206,6 +207,8 @@ TEST_F(TranslateWindowTest, AMissingIndexSetsNoKeywords) {
     TestWindow t;
     TranslateWindow(&t.w, "fmain");
     EXPECT_EQ(HelpKeyword(&t.w), "");
+    // Looking for the index creates none, and so works in a folder the operator cannot write.
+    EXPECT_FALSE(QFile::exists(dir.file("vkhlp.ind")));
     SetHelpFile(&t.w);
     table.setLanguageCode("ro");
     SetHelpFile(&t.w);

@@ -106,6 +106,61 @@ TEST_F(StartUp, CorruptVkDatIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(QFile(site.programFile("vk.dat")).size(), 120);
 }
 
+// Rows: what an interrupted in-place rewrite of vk.dat left behind the records the start-up reads first,
+// and whether the start-up must refuse it. A damage that would only show when the login switch is read
+// must stop the start-up here, with a message, instead of escaping from the main window.
+struct DamagedTail {
+    const char* name;
+    int appendedRecordBytes; // of a complete "dev"/"li" record; -1: the file's own last 100 bytes
+    bool refused;
+};
+
+class DamagedVkDat : public StartUp, public ::testing::WithParamInterface<DamagedTail> {};
+
+TEST_P(DamagedVkDat, IsRefusedWithAMessageOrReadToItsEnd) {
+    const QString path = site.programFile("vk.dat");
+    QByteArray bytes;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
+    }
+    if (GetParam().appendedRecordBytes < 0) {
+        bytes += bytes.right(100);
+    } else {
+        test::TempDir scratch;
+        TDataFile li(scratch.file("li.dat"));
+        li.writeInt("dev", "li", 1);
+        QFile f(scratch.file("li.dat"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        bytes += f.readAll().left(GetParam().appendedRecordBytes);
+    }
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    auto data = open();
+    if (GetParam().refused) {
+        EXPECT_FALSE(opened);
+        ASSERT_EQ(reporter.errors.size(), 1);
+        EXPECT_TRUE(reporter.errors.at(0).contains(path + ": Invalid file format."))
+            << reporter.errors.at(0).toStdString();
+    } else {
+        EXPECT_TRUE(opened) << reporter.errors.join("\n").toStdString();
+        EXPECT_FALSE(data->LoginSwitch());
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, DamagedVkDat,
+                         ::testing::Values(DamagedTail{"LoginSwitchDataCutOff", 82, true},
+                                           DamagedTail{"TailLeftBehindByAMove", -1, true},
+                                           DamagedTail{"LoginSwitchHeaderCutOff", 50, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(StartUp, AServerThatDoesNotAnswerFailsWithinSeconds) {
     // 10.255.255.1 is not routed here: the connection attempt runs into the client's time-out.
     site.setSetting("prg", "vkalias", "10.255.255.1:/srv/vk.fdb");
@@ -212,6 +267,12 @@ TEST_F(StartUp, LoginSwitchIsTheDevLiRecord) {
     data->SetLoginSwitch(true);
     EXPECT_TRUE(data->LoginSwitch());
     EXPECT_EQ(data->vkdat().readInt("dev", "li", -1), 1);
+    // The next run reads what this one wrote.
+    data.reset();
+    data = open();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(data->LoginSwitch());
+    EXPECT_EQ(data->SupplierText(), data->vkdat().readText("dev", "nev"));
 }
 
 } // namespace

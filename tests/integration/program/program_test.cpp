@@ -5,10 +5,12 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace merleg;
@@ -74,6 +76,47 @@ TEST(Program, InitThenSetupBuildsACompleteSite) {
     fb::Statement vk(system);
     EXPECT_FALSE(ReadSystemValue(vk, "up.n").isEmpty());
     EXPECT_EQ(forcedWrites(vk), 1);
+}
+
+int userTables(const QString& database) {
+    fb::Connection c;
+    c.open(database);
+    fb::Statement sql(c);
+    sql.execute("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
+    sql.next();
+    const int n = int(sql.integer(0));
+    sql.close();
+    return n;
+}
+
+// INIT killed while it builds the system database: the next INIT must not take what it left for a finished
+// database, and the site must then start like one whose INIT was never interrupted.
+TEST(Program, AKilledInitIsCleanedUpAndRedoneByTheNext) {
+    test::TempDir dir;
+    const QString site = dir.file("site");
+    const QString database = QDir(site).filePath("vk.fdb");
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", dir.path());
+    first.setProcessEnvironment(env);
+    first.start(QDir(MERLEG_PROGRAM_DIR).filePath("merleg"), {"/P:" + site, "/INIT"});
+    ASSERT_TRUE(first.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(database) && !QFile::exists(database + ".part") && waited.elapsed() < 60000 &&
+           first.state() == QProcess::Running)
+        QThread::usleep(100);
+    first.kill();
+    first.waitForFinished();
+    ASSERT_EQ(first.exitStatus(), QProcess::CrashExit) << "the INIT ended before it could be killed";
+
+    ProcessResult again = runMerleg({"/P:" + site, "/INIT"}, dir.path());
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(QDir(site).entryList({"*.part"}, QDir::Files).isEmpty());
+    ProcessResult setup = runMerleg({"/P:" + site, "/SETUP"}, dir.path());
+    ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
+    const test::TestSite complete;
+    EXPECT_EQ(userTables(database), userTables(complete.systemDatabase()));
 }
 
 TEST(Program, AMissingSettingsFileIsReportedAndTheExitCodeIsNotZero) {
