@@ -65,6 +65,10 @@ struct Leftover {
     const char* content; // nullptr: a database with nothing in it yet
 };
 
+void PrintTo(const Leftover& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class InterruptedInit : public InitTest, public ::testing::WithParamInterface<Leftover> {};
 
 TEST_P(InterruptedInit, IsCleanedAndRedone) {

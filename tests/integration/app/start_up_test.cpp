@@ -115,6 +115,10 @@ struct DamagedTail {
     bool refused;
 };
 
+void PrintTo(const DamagedTail& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DamagedVkDat : public StartUp, public ::testing::WithParamInterface<DamagedTail> {};
 
 TEST_P(DamagedVkDat, IsRefusedWithAMessageOrReadToItsEnd) {

@@ -280,6 +280,10 @@ struct ReadOnlyCase {
     mode_t file;
 };
 
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ReadOnlyInstallation : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 TEST_P(ReadOnlyInstallation, ReadsAndRefusesToWrite) {
@@ -320,6 +324,10 @@ struct FullDiskCase {
         std::_Exit(0);
     }
     std::_Exit(1);
+}
+
+void PrintTo(const FullDiskCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
@@ -402,6 +410,10 @@ struct DamagedCase {
     const char* name;
     QByteArray tail;
 };
+
+void PrintTo(const DamagedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
 
