@@ -65,8 +65,18 @@ TData* TData::instance() {
 }
 
 void TData::showOpenError(const QString& message) {
-    QString text = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("erropendbs")) : QString();
-    QString caption = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("error")) : QString();
+    QString text;
+    QString caption;
+    try {
+        text = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("erropendbs")) : QString();
+        caption = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("error")) : QString();
+    } catch (const DataFileError& e) {
+        // A damaged vk.dat must not hide the database's message: the built-in texts carry it instead.
+        WriteLog(QString::fromUtf8(e.what()));
+        WriteErrorLog(QString::fromUtf8(e.what()), QStringLiteral("DataFileError"), QStringLiteral("TData"));
+        text = FallbackMessage(QStringLiteral("db"), language);
+        caption = FallbackMessage(QStringLiteral("e"), language);
+    }
     text = BarsToLines(text).replace(QLatin1String("%s"), message);
     reporter_.showError(caption, text);
 }

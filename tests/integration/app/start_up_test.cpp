@@ -2,6 +2,7 @@
 #include "app/data_module.h"
 #include "base/clock.h"
 #include "base/ini_file.h"
+#include "base/keyed_record_file.h"
 #include "base/version.h"
 #include "data/sql_helpers.h"
 #include "support/site_fixture.h"
@@ -104,6 +105,29 @@ TEST_F(StartUp, CorruptVkDatIsRefusedAndLeftAsItWas) {
     ASSERT_EQ(reporter.errors.size(), 1);
     EXPECT_TRUE(reporter.errors.at(0).contains("Invalid file format."));
     EXPECT_EQ(QFile(site.programFile("vk.dat")).size(), 120);
+}
+
+TEST_F(StartUp, ADamagedVkDatStillShowsTheDatabaseMessageWithTheBuiltInTexts) {
+    // The language's error text is found, the open error's text is missing and its search runs into a
+    // damaged tail.
+    {
+        TDataFile vkdat(site.programFile("vk.dat"));
+        vkdat.remove("en", "erropendbs");
+    }
+    {
+        QFile f(site.programFile("vk.dat"));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(120, '\x7f'));
+    }
+    site.setSetting("prg", "lang", "en");
+    QFile::remove(site.systemDatabase());
+    std::unique_ptr<TData> data;
+    EXPECT_NO_THROW(data = open());
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(reporter.errors.size(), 1);
+    EXPECT_TRUE(reporter.errors.at(0).startsWith("Error: I could not open the database!\n"))
+        << reporter.errors.at(0).toStdString();
+    EXPECT_TRUE(reporter.errors.at(0).contains("vk.fdb")) << reporter.errors.at(0).toStdString();
 }
 
 TEST_F(StartUp, AServerThatDoesNotAnswerFailsWithinSeconds) {
