@@ -68,13 +68,12 @@ void TData::showOpenError(const QString& message) {
     QString text;
     QString caption;
     try {
-        if (vkdat_.isOpen()) {
-            text = vkdat_.readText(language, QStringLiteral("erropendbs"));
-            caption = vkdat_.readText(language, QStringLiteral("error"));
-        }
+        text = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("erropendbs")) : QString();
+        caption = vkdat_.isOpen() ? vkdat_.readText(language, QStringLiteral("error")) : QString();
     } catch (const DataFileError& e) {
-        // The database's own message still reaches the operator, under the texts everyone has.
-        WriteLog(QStringLiteral("vk.dat: ") + QString::fromUtf8(e.what()));
+        // A damaged vk.dat must not hide the database's message: the built-in texts carry it instead.
+        WriteLog(QString::fromUtf8(e.what()));
+        WriteErrorLog(QString::fromUtf8(e.what()), QStringLiteral("DataFileError"), QStringLiteral("TData"));
         text = FallbackMessage(QStringLiteral("db"), language);
         caption = FallbackMessage(QStringLiteral("e"), language);
     }

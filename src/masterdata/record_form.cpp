@@ -106,17 +106,26 @@ QString RecordStatement(const QString& table, const QString& idField, const QVar
            QStringLiteral(" WHERE ") + idField + QLatin1Char('=') + QuoteValue(idValue);
 }
 
+RecordGoneError::RecordGoneError(const QString& table, const QVariant& id)
+    : std::runtime_error(QStringLiteral("%1: no row with the identifier %2").arg(table, id.toString()).toStdString()) {}
+
 QVariant SaveRecord(fb::Statement& sql, const QString& table, const QString& idField, const QVariant& idValue,
                     bool newRow, const std::vector<RecordItem>& items) {
-    const QString text = RecordStatement(table, idField, idValue, newRow, items);
+    QString text = RecordStatement(table, idField, idValue, newRow, items);
+    // The update returns the key it wrote: no row back means the row is gone, and a changed key is the new one.
+    if (!newRow)
+        text += QStringLiteral(" RETURNING ") + idField;
     WriteLog(text);
     QVariant saved = idValue;
     sql.close();
     try {
         sql.transaction().start();
         sql.execute(text);
-        if (newRow && sql.next())
+        const bool returned = sql.next() && !sql.isNull(0);
+        if (returned)
             saved = sql.value(0);
+        else if (!newRow)
+            throw RecordGoneError(table, idValue);
         sql.close();
         sql.transaction().commit();
     } catch (...) {

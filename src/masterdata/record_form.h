@@ -5,6 +5,7 @@
 #include "masterdata/browse_dataset.h"
 
 #include <QVariant>
+#include <stdexcept>
 #include <vector>
 
 namespace merleg {
@@ -34,8 +35,15 @@ std::vector<RecordItem> RecordItems(const BrowseDataset& dataset, int row, bool 
 QString RecordStatement(const QString& table, const QString& idField, const QVariant& idValue, bool newRow,
                         const std::vector<RecordItem>& items);
 
-// Runs the statement on sql with a hard commit and returns the saved identifier: the given one, or for a new
-// row the returned value. Database errors propagate as fb::Error; nothing is saved then.
+// The row an update was meant for no longer exists (another workstation deleted it meanwhile).
+class RecordGoneError : public std::runtime_error {
+public:
+    RecordGoneError(const QString& table, const QVariant& id);
+};
+
+// Runs the statement on sql with a hard commit and returns the saved identifier: for a new row the returned
+// value, for an update the identifier the row has afterwards. Database errors propagate as fb::Error, an
+// update that finds no row as RecordGoneError; nothing is saved then.
 QVariant SaveRecord(fb::Statement& sql, const QString& table, const QString& idField, const QVariant& idValue,
                     bool newRow, const std::vector<RecordItem>& items);
 

@@ -22,12 +22,19 @@ DataQueries::~DataQueries() {
 
 void DataQueries::Build(fb::Statement& mkSQL, const ParamStore& params, const MessageTable& messages) {
     list_->close();
-    extraFields_ = LoadExtraFields(mkSQL);
     mezoPartner_ = params.GetParam(QStringLiteral("mezo.partner"), QString());
     mintaszam_ = params.GetParam(QStringLiteral("prt.mintaszam"), QString());
-    list_->setColumns(WeighingListColumns(extraFields_, !mintaszam_.isEmpty(), messages));
     list_->setMintaszam(mintaszam_);
-    columnNames_ = ReadTicketColumnNames(weighing_);
+    // When the reads below fail, the list is left without extra fields rather than with those of the database
+    // it was built for before.
+    extraFields_.clear();
+    columnNames_ = {};
+    list_->setColumns(WeighingListColumns(extraFields_, !mintaszam_.isEmpty(), messages));
+    std::vector<Tmezodef> fields = LoadExtraFields(mkSQL);
+    TicketColumnNames names = ReadTicketColumnNames(weighing_);
+    extraFields_ = std::move(fields);
+    columnNames_ = std::move(names);
+    list_->setColumns(WeighingListColumns(extraFields_, !mintaszam_.isEmpty(), messages));
 }
 
 QString DataQueries::ekaerSql() const {

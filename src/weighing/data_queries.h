@@ -26,7 +26,8 @@ public:
 
     // Step 15 of the start-up (and again after switching the weighing database): extra fields
     // (LoadExtraFields on mkSQL), the list columns with their titles, mezo.partner and prt.mintaszam. The
-    // list is closed; the query records keep their conditions.
+    // list is closed; the query records keep their conditions. Database errors propagate; the list then has
+    // no extra fields.
     void Build(fb::Statement& mkSQL, const ParamStore& params, const MessageTable& messages);
 
     const std::vector<Tmezodef>& extraFields() const { return extraFields_; }

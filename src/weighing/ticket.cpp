@@ -158,38 +158,59 @@ void SaveTicket(fb::Statement& st, Tmerlegjegy& t) {
     b.AddValue(QStringLiteral("BIMG"), t.BIMG);
     b.AddValue(QStringLiteral("TIMG"), t.TIMG);
     b.AddValue(QStringLiteral("DEF"), t.DEF);
+    QString sql;
     if (insert) {
         b.AddValue(QStringLiteral("CRIDO"), QStringLiteral("NOW"));
-        t.MERLEGID = static_cast<int>(ExecSqlReturning(
-            st,
-            b.BuildStatement(RowBuilder::Kind::Insert, QStringLiteral("TMERLEG"), QStringLiteral("RETURNING MERLEGID")),
-            QStringLiteral("MERLEGID"), true));
+        sql =
+            b.BuildStatement(RowBuilder::Kind::Insert, QStringLiteral("TMERLEG"), QStringLiteral("RETURNING MERLEGID"));
     } else {
-        QString sql = b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"),
-                                       QStringLiteral("WHERE MERLEGID=") + idLiteral(t.MERLEGID));
+        // The update returns the id too: no row back means the ticket was deleted at another workstation.
+        sql = b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"),
+                               QStringLiteral("WHERE MERLEGID=") + idLiteral(t.MERLEGID) +
+                                   QStringLiteral(" RETURNING MERLEGID"));
         if (!cleared.isEmpty()) {
             const QString head = QStringLiteral("UPDATE TMERLEG SET");
             sql.insert(head.size(),
                        QLatin1Char(' ') + cleared.join(QStringLiteral("=NULL, ")) + QStringLiteral("=NULL,"));
         }
-        ExecSql(st, sql, true);
     }
-    if (t.EKAERID > 0) {
-        const QString sql = QStringLiteral("update tekaer set merleg=:merleg where ekaerid=:ekaerid ");
-        try {
-            st.close();
-            st.transaction().start();
-            logSql(sql);
-            st.prepare(sql);
+    // The ticket and its road-freight link are one transaction: either both are saved or neither.
+    const int savedId = t.MERLEGID;
+    auto returnedId = [&st]() -> qint64 {
+        const bool row = st.next() && !st.isNull(0);
+        const qint64 id = row ? st.integer(0) : 0;
+        st.close();
+        return id;
+    };
+    try {
+        st.close();
+        fb::Transaction& def = st.connection().defaultTransaction();
+        if (def.isActive())
+            def.rollback();
+        st.transaction().start();
+        logSql(sql);
+        st.execute(sql);
+        const qint64 id = returnedId();
+        if (id == 0)
+            throw fb::Error(QStringLiteral("The ticket %1 no longer exists.").arg(t.MERLEGID));
+        t.MERLEGID = static_cast<int>(id);
+        if (t.EKAERID > 0) {
+            const QString link =
+                QStringLiteral("update tekaer set merleg=:merleg where ekaerid=:ekaerid returning ekaerid");
+            logSql(link);
+            st.prepare(link);
             st.bind(QStringLiteral("merleg"), t.MERLEGID);
             st.bind(QStringLiteral("ekaerid"), t.EKAERID);
             st.execute();
-        } catch (...) {
-            st.close();
-            throw;
+            if (returnedId() == 0)
+                throw fb::Error(QStringLiteral("The road-freight declaration %1 no longer exists.").arg(t.EKAERID));
         }
-        st.close();
         st.transaction().commit();
+    } catch (...) {
+        st.close();
+        st.transaction().abandon();
+        t.MERLEGID = savedId;
+        throw;
     }
 }
 

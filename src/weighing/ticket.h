@@ -76,9 +76,11 @@ void ClearTicket(Tmerlegjegy& t, const QString& prefix);
 // such ticket; the other fields then stay as they were.
 bool LoadTicket(fb::Statement& statement, Tmerlegjegy& t, int id);
 
-// Inserts (MERLEGID 0, which then takes the new id) or updates the ticket, committed; then marks the
-// linked road-freight declaration. An update leaves the number and state alone (they change only through
-// closing, voiding and restoring) and clears the ids that are no longer set.
+// Inserts (MERLEGID 0, which then takes the new id) or updates the ticket and marks the linked road-freight
+// declaration, both in one transaction. An update leaves the number and state alone (they change only
+// through closing, voiding and restoring) and clears the ids that are no longer set. A failure of either
+// step (a ticket or declaration deleted meanwhile included) throws fb::Error and saves neither; MERLEGID
+// then stays as it was.
 void SaveTicket(fb::Statement& statement, Tmerlegjegy& t);
 
 struct TicketNumber {

@@ -1,14 +1,21 @@
-// The application object: every error that reaches the event loop is written to the error log.
+// The application object: every error that reaches the event loop is written to the error log and its message
+// shown where the operator looks.
 #include "ui/app/merleg_application.h"
 
 #include "base/program_logs.h"
 
 #include <cxxabi.h>
+#include <functional>
 #include <memory>
 #include <typeinfo>
 
 namespace merleg {
 namespace {
+
+std::function<void(const QString&)>& notice() {
+    static std::function<void(const QString&)> n;
+    return n;
+}
 
 QString demangled(const std::type_info& type) {
     int status = 0;
@@ -28,13 +35,28 @@ void LogUnexpectedError(const std::exception* error, const QObject* receiver) {
         WriteErrorLog(QStringLiteral("Unknown error"), QStringLiteral("unknown"), sender);
 }
 
+void ReportUnexpectedError(const std::exception* error, const QObject* receiver) {
+    LogUnexpectedError(error, receiver);
+    if (!notice())
+        return;
+    // The notice must not throw out of the handler that catches everything else.
+    try {
+        notice()(error ? QString::fromUtf8(error->what()) : QStringLiteral("Unknown error"));
+    } catch (...) {
+    }
+}
+
+void SetUnexpectedErrorNotice(std::function<void(const QString& message)> n) {
+    notice() = std::move(n);
+}
+
 bool MerlegApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        LogUnexpectedError(&e, receiver);
+        ReportUnexpectedError(&e, receiver);
     } catch (...) {
-        LogUnexpectedError(nullptr, receiver);
+        ReportUnexpectedError(nullptr, receiver);
     }
     return false;
 }

@@ -19,16 +19,21 @@ std::function<void(const QString&, const QString&)>& sink() {
 
 } // namespace
 
-void ReportWriteFailure(QWidget* owner, const QString& databaseError, const QObject* sender) {
-    WriteErrorLog(databaseError, QStringLiteral("fb::Error"),
-                  sender ? QString::fromLatin1(sender->metaObject()->className()) : QString());
+void ReportActionFailure(QWidget* owner, const QString& messageKey, const QVariantList& arguments, const QString& error,
+                         const QString& errorClass, const QObject* sender) {
+    WriteErrorLog(error, errorClass, sender ? QString::fromLatin1(sender->metaObject()->className()) : QString());
     const QString caption = Message(QStringLiteral("irashiba.cim"));
-    const QString text = BarsToLines(FormatText(Message(QStringLiteral("irashiba")), {databaseError}));
+    const QString text = BarsToLines(FormatText(Message(messageKey), arguments));
     if (sink()) {
         sink()(caption, text);
         return;
     }
     QMessageBox::critical(owner ? owner->window() : nullptr, caption, text);
+}
+
+void ReportWriteFailure(QWidget* owner, const QString& databaseError, const QObject* sender) {
+    ReportActionFailure(owner, QStringLiteral("irashiba"), {databaseError}, databaseError, QStringLiteral("fb::Error"),
+                        sender);
 }
 
 void SetWriteFailureSink(std::function<void(const QString&, const QString&)> s) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 class QObject;
@@ -11,6 +12,10 @@ class QWidget;
 namespace merleg {
 
 void ReportWriteFailure(QWidget* owner, const QString& databaseError, const QObject* sender);
+// Any other action of the operator that failed: the message messageKey with its %s filled from arguments,
+// in the same box, and the error (of errorClass) in the error log.
+void ReportActionFailure(QWidget* owner, const QString& messageKey, const QVariantList& arguments, const QString& error,
+                         const QString& errorClass, const QObject* sender);
 // Tests take the message instead of a message box (an empty function brings the box back).
 void SetWriteFailureSink(std::function<void(const QString& caption, const QString& text)> sink);
 

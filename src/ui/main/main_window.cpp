@@ -16,8 +16,10 @@
 #include "masterdata/browse_rules.h"
 #include "masterdata/browse_sources.h"
 #include "scale/scale_module.h"
+#include "ui/app/merleg_application.h"
 #include "ui/dialogs/custom_message.h"
 #include "ui/dialogs/timed_message.h"
+#include "ui/dialogs/write_failure.h"
 #include "ui/help_window.h"
 #include "ui/main/home_page.h"
 #include "ui/main/icons.h"
@@ -155,9 +157,14 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     options->ShowParameterControls(false);
     SetMyLanguage();
     InstallHelpKey(this, [this](const QString& text) { setStatusText(text); });
+    // An error no action caught still reaches the operator, in the status bar.
+    SetUnexpectedErrorNotice([this](const QString& message) {
+        setStatusText(FormatText(Message(QStringLiteral("varatlanhiba")), {message}));
+    });
 }
 
 Tfmerlegmain::~Tfmerlegmain() {
+    SetUnexpectedErrorNotice({});
     TetlensegFelfuggeszt();
     if (scale_) {
         scale_->StopScale();
@@ -467,21 +474,30 @@ bool Tfmerlegmain::Prepare() {
     buildPrintMenu();
     buildDatabaseMenu();
 
-    // The supplier and the picture of the home page.
+    // The supplier and the picture of the home page. A damaged vk.lgo leaves the program's own banner and is
+    // told in the status bar; without a vk.lgo there is simply no picture.
+    QString unreadable;
     home->setSupplier(data_->SupplierText());
-    try {
-        TDataFile pictures(QDir(data_->ProgramFolder).filePath(QStringLiteral("vk.lgo")));
-        const QStringList keys = pictures.listKeys(QStringLiteral("pic"));
-        if (!keys.isEmpty())
-            if (const auto bytes = pictures.readBytes(QStringLiteral("pic"), keys.first())) {
-                QPixmap picture;
-                if (picture.loadFromData(*bytes))
-                    home->setPicture(picture);
-            }
-    } catch (const DataFileError&) {
-        // No pictures: the program's own banner stays.
+    const QString picturesPath = QDir(data_->ProgramFolder).filePath(QStringLiteral("vk.lgo"));
+    if (QFileInfo::exists(picturesPath)) {
+        try {
+            TDataFile pictures(picturesPath);
+            const QStringList keys = pictures.listKeys(QStringLiteral("pic"));
+            if (!keys.isEmpty())
+                if (const auto bytes = pictures.readBytes(QStringLiteral("pic"), keys.first())) {
+                    QPixmap picture;
+                    if (picture.loadFromData(*bytes))
+                        home->setPicture(picture);
+                }
+        } catch (const DataFileError& e) {
+            unreadable =
+                FormatText(Message(QStringLiteral("fajlolvasashiba")), {picturesPath, QString::fromUtf8(e.what())});
+            WriteErrorLog(QString::fromUtf8(e.what()), QStringLiteral("DataFileError"), QStringLiteral("Tfmerlegmain"));
+        }
     }
     SetMyLanguage();
+    if (!unreadable.isEmpty())
+        setStatusText(unreadable);
     return true;
 }
 
@@ -553,11 +569,13 @@ void Tfmerlegmain::SwitchDatabase(const QString& name) {
         caption.chop(1);
     setWindowTitle(caption + QStringLiteral(" \u2013 ") + name);
     company_ = name;
-    // The other company's extra fields give the list its columns.
+    // The other company's extra fields give the list its columns. When they cannot be read, the list goes on
+    // without extra columns (never with the previous company's) and the operator is told why.
     try {
         data_->queries().Build(data_->mkSQL(), data_->params(), data_->messages());
     } catch (const fb::Error& e) {
-        WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("Tfmerlegmain"));
+        ReportActionFailure(this, QStringLiteral("cegmezohiba"), {name, e.message()}, e.message(),
+                            QStringLiteral("fb::Error"), this);
     }
     list->SetFilter();
     if (currentPage() == QLatin1String("mview"))

@@ -6,6 +6,7 @@
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "data/sql_helpers.h"
+#include "ui/dialogs/write_failure.h"
 #include "ui/main/main_window.h"
 #include "weighing/data_queries.h"
 
@@ -128,27 +129,35 @@ void OptionsPage::fillParameters(const QString& prefix) {
         return;
     DataQueries& q = data->queries();
     q.optionsQuery.where = LikeFilter(QStringLiteral("P.KOD"), prefix + QLatin1Char('%'));
-    fb::Transaction transaction(data->dbvk());
-    fb::Statement st(data->dbvk(), &transaction);
-    st.execute(q.optionsSql(Messages().language().left(2)));
-    const int kod = st.columnIndex(QStringLiteral("KOD"));
-    const int ertek = st.columnIndex(QStringLiteral("ERTEK"));
-    const int nev = st.columnIndex(QStringLiteral("NEV"));
-    const int def = st.columnIndex(QStringLiteral("DEF"));
-    while (st.next()) {
-        const QString value = st.text(ertek);
-        auto* key = new QStandardItem(st.text(kod));
-        auto* item = new QStandardItem(value);
-        // A value that differs from its default stands out.
-        if (!value.isEmpty() && value.toUpper() != st.text(def).toUpper()) {
-            QFont f = item->font();
-            f.setBold(true);
-            item->setFont(f);
+    // The grid is filled by a page change or a section choice: a failed read is told there and leaves it empty.
+    try {
+        fb::Transaction transaction(data->dbvk());
+        fb::Statement st(data->dbvk(), &transaction);
+        st.execute(q.optionsSql(Messages().language().left(2)));
+        const int kod = st.columnIndex(QStringLiteral("KOD"));
+        const int ertek = st.columnIndex(QStringLiteral("ERTEK"));
+        const int nev = st.columnIndex(QStringLiteral("NEV"));
+        const int def = st.columnIndex(QStringLiteral("DEF"));
+        while (st.next()) {
+            const QString value = st.text(ertek);
+            auto* key = new QStandardItem(st.text(kod));
+            auto* item = new QStandardItem(value);
+            // A value that differs from its default stands out.
+            if (!value.isEmpty() && value.toUpper() != st.text(def).toUpper()) {
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            parameters->appendRow({key, item, new QStandardItem(st.text(nev))});
         }
-        parameters->appendRow({key, item, new QStandardItem(st.text(nev))});
+        st.close();
+        transaction.commit();
+    } catch (const fb::Error& e) {
+        parameters->removeRows(0, parameters->rowCount());
+        ReportActionFailure(this, QStringLiteral("olvasashiba"), {e.message()}, e.message(),
+                            QStringLiteral("fb::Error"), this);
+        return;
     }
-    st.close();
-    transaction.commit();
     grdopt->resizeColumnToContents(0);
     grdopt->setColumnWidth(1, qMax(grdopt->columnWidth(1), 160));
 }

@@ -2,6 +2,7 @@
 #include "ui/masterdata/record_dialog.h"
 
 #include "base/text_utils.h"
+#include "config/message_table.h"
 #include "data/firebird.h"
 #include "masterdata/browse_rules.h"
 #include "ui/dialogs/dialog_buttons.h"
@@ -160,6 +161,8 @@ void Tfrecord::accept() {
         QMessageBox::warning(this, windowTitle(), error);
         return;
     }
+    if (saver_ && !saver_(items))
+        return;
     QDialog::accept();
 }
 
@@ -171,21 +174,25 @@ bool EditRecordGeneric(QWidget* owner, BrowseDataset& dataset, int row, const QV
     dialog.setWindowTitle(WithoutAccelerators(title));
     dialog.setItems(RecordItems(dataset, row, newRow, defaults, excluded));
     ScaleWindow(&dialog);
+    QVariant saved;
+    dialog.setSaver([&](const std::vector<RecordItem>& items) {
+        try {
+            fb::Statement sql(dataset.connection());
+            saved = SaveRecord(sql, dataset.tableName(), dataset.keyField(), id, newRow, items);
+            return true;
+        } catch (const fb::Error& e) {
+            ReportWriteFailure(&dialog, e.message(), &dialog);
+        } catch (const RecordGoneError& e) {
+            ReportWriteFailure(&dialog, MessageOr(QStringLiteral("rekord.nincsmeg"), QString::fromUtf8(e.what())),
+                               &dialog);
+        }
+        return false;
+    });
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    std::vector<RecordItem> items;
-    if (!dialog.readValues(&items, nullptr))
-        return false;
-    try {
-        fb::Statement sql(dataset.connection());
-        const QVariant saved = SaveRecord(sql, dataset.tableName(), dataset.keyField(), id, newRow, items);
-        if (savedId)
-            *savedId = saved;
-        return true;
-    } catch (const fb::Error& e) {
-        ReportWriteFailure(owner, e.message(), &dialog);
-        return false;
-    }
+    if (savedId)
+        *savedId = saved;
+    return true;
 }
 
 } // namespace merleg

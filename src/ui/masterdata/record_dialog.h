@@ -4,6 +4,7 @@
 #include "masterdata/record_form.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -19,6 +20,10 @@ public:
     // The items with the values as edited; false (and a message) when a value cannot be read.
     bool readValues(std::vector<RecordItem>* items, QString* error) const;
     QWidget* editor(const QString& field) const;
+    // Runs on confirm with the values as edited; the dialog closes only when it returns true, so a write
+    // the database refuses leaves the operator's values in place to be corrected.
+    using Saver = std::function<bool(const std::vector<RecordItem>& items)>;
+    void setSaver(Saver saver) { saver_ = std::move(saver); }
 
     QPushButton* btnok = nullptr;
     QPushButton* btnvissza = nullptr;
@@ -30,11 +35,13 @@ private:
     std::vector<RecordItem> items_;
     std::vector<QWidget*> editors_;
     QWidget* form_ = nullptr;
+    Saver saver_;
 };
 
 // The generic record dialog over row of dataset (new when id is 0 or empty): on confirm the row is written
-// (INSERT or UPDATE) on the weighing database. Returns whether it was saved and the saved identifier. A
-// write the database refuses is told to the operator and logged; nothing is saved then.
+// (INSERT or UPDATE) on the weighing database before the dialog closes. A write the database refuses, or an
+// update of a row deleted meanwhile, is told to the operator and logged, and the dialog stays open with the
+// values as typed. Returns whether it was saved and the saved identifier.
 bool EditRecordGeneric(QWidget* owner, BrowseDataset& dataset, int row, const QVariant& id, const QString& defaults,
                        const QString& excluded, const QString& title, QVariant* savedId);
 

@@ -4,6 +4,7 @@
 #include "config/message_table.h"
 #include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
+#include "ui/dialogs/write_failure.h"
 #include "ui/masterdata/record_dialog.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -29,6 +30,19 @@ namespace {
 QMap<QString, RecordEditor>& editors() {
     static QMap<QString, RecordEditor> map;
     return map;
+}
+
+// Reads the dataset again. A failure is told to the operator (the grid is then empty) instead of leaving the
+// slot that started the action.
+bool reopenOrTell(QWidget* owner, BrowseDataset& dataset) {
+    try {
+        dataset.Reopen();
+        return true;
+    } catch (const fb::Error& e) {
+        ReportActionFailure(owner, QStringLiteral("olvasashiba"), {e.message()}, e.message(),
+                            QStringLiteral("fb::Error"), owner);
+        return false;
+    }
 }
 
 } // namespace
@@ -57,7 +71,9 @@ bool EditRow(QWidget* owner, BrowseDataset& dataset, const QVariant& id, const Q
     }
     if (!ok)
         return false;
-    dataset.Reopen();
+    // The row is saved whether or not the list can be read again.
+    if (!reopenOrTell(owner, dataset))
+        return true;
     // An identifier below 0 means "no row to go to".
     bool numeric = false;
     const qlonglong n = saved.toString().toLongLong(&numeric);
@@ -144,7 +160,7 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     dataset_.filter().baseStatement = BaseStatementOf(dataset_.sql());
     dataset_.filter().tableName = TableNameOf(dataset_.sql());
     if (dataset_.connection().isOpen())
-        dataset_.Open();
+        reopenOrTell(this, dataset_);
 
     btnuj->setVisible(options_.allowEdit);
     btnedit->setVisible(options_.allowEdit);
@@ -231,7 +247,7 @@ void Tftblview::toggleActive(bool allRows) {
     dataset_.filter().activeOnly = !allRows;
     ceflt->clear();
     dataset_.filter().searchText.clear();
-    dataset_.Reopen();
+    reopenOrTell(this, dataset_);
     selectRow(0);
 }
 

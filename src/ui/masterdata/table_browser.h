@@ -27,7 +27,8 @@ void SetRecordEditor(const QString& componentName, RecordEditor editor);
 
 // Edit row: nothing for a null identifier; otherwise the table's edit window or the generic record dialog,
 // and when it saved, the dataset read again with the cursor (returned) on the saved row. -1 when nothing was
-// saved or the saved row is not shown.
+// saved or the saved row is not shown. A dataset that cannot be read again is told to the operator and
+// left closed; the result is still true, as the row was saved.
 bool EditRow(QWidget* owner, BrowseDataset& dataset, const QVariant& id, const QString& defaults,
              const QString& excluded, const QString& title, int* savedRow);
 

@@ -1,6 +1,7 @@
 // Window scaling and the error log of errors that reach the event loop.
 #include "base/program_logs.h"
 #include "base/version.h"
+#include "support/qstring_printer.h"
 #include "support/temp_database.h"
 #include "ui/app/merleg_application.h"
 #include "ui/window_scaling.h"
@@ -72,6 +73,36 @@ TEST(UnexpectedErrors, AreWrittenToTheErrorLogNotShown) {
     EXPECT_EQ(lines.at(0), "START");
     EXPECT_TRUE(lines.at(1).endsWith(") boom in a handler [std::runtime_error], Sender:QObject"))
         << lines.at(1).toStdString();
+    ConfigureProgramLogs({});
+}
+
+TEST(UnexpectedErrors, AreLoggedAndTheirMessageGoesToTheNotice) {
+    test::TempDir dir;
+    ProgramLogSetup logs;
+    logs.errorLogPath = dir.file("!vkerr." + FullVersion() + ".log");
+    ConfigureProgramLogs(logs);
+    QStringList told;
+    SetUnexpectedErrorNotice([&](const QString& message) { told << message; });
+    Thrower t;
+    QEvent e(QEvent::User);
+    try {
+        QCoreApplication::sendEvent(&t, &e);
+        FAIL() << "no exception";
+    } catch (const std::exception& ex) {
+        ReportUnexpectedError(&ex, &t);
+    }
+    ReportUnexpectedError(nullptr, &t);
+    SetUnexpectedErrorNotice({});
+    EXPECT_EQ(told, QStringList({"boom in a handler", "Unknown error"}));
+    QFile f(logs.errorLogPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.at(1).endsWith(") boom in a handler [std::runtime_error], Sender:QObject"))
+        << lines.at(1).toStdString();
+    // Without a notice the log still gets the line.
+    ReportUnexpectedError(nullptr, &t);
+    EXPECT_EQ(told.size(), 2);
     ConfigureProgramLogs({});
 }
 

@@ -158,20 +158,129 @@ TEST_F(TableBrowser, EditChangesTheSelectedRowAndCancelSavesNothing) {
 TEST_F(TableBrowser, ARefusedWriteIsToldToTheOperatorAndTheRowStaysAsItWas) {
     BrowseDataset& mnem = sources->moveTypes();
     Tftblview browser(nullptr, mnem, "Mozgásnem", QString(), "mnemmodositas", "MNEMID");
-    onNextDialog([](QDialog* d) {
+    bool stayedOpen = false;
+    onNextDialog([&](QDialog* d) {
         // ROVIDNEV is NOT NULL but has no limit here beyond its size; an over-long text is refused.
         auto* box = qobject_cast<QLineEdit*>(qobject_cast<Tfrecord*>(d)->editor("ROVIDNEV"));
         box->setMaxLength(50);
         box->setText("MUCH-TOO-LONG-FOR-EIGHT");
         qobject_cast<Tfrecord*>(d)->btnok->click();
+        stayedOpen = d->isVisible();
+        qobject_cast<Tfrecord*>(d)->btnvissza->click();
     });
     browser.btnedit->click();
+    EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.at(0).startsWith("Error: Not saved:\n")) << failures.at(0).toStdString();
     EXPECT_TRUE(failures.at(0).contains("truncation", Qt::CaseInsensitive) ||
                 failures.at(0).contains("string", Qt::CaseInsensitive))
         << failures.at(0).toStdString();
     EXPECT_EQ(mnem.value(0, "ROVIDNEV").toString(), "BE");
+}
+
+// A new country the database refuses: the dialog stays open with what was typed, and a correction saves it.
+struct RefusedEntry {
+    const char* name;
+    const char* field;
+    const char* refused;
+    const char* corrected;
+    const char* reason; // a word of the database's message
+};
+
+class RefusedNewCountry : public TableBrowser, public ::testing::WithParamInterface<RefusedEntry> {};
+
+TEST_P(RefusedNewCountry, KeepsTheDialogOpenWithTheValuesUntilACorrectionSaves) {
+    const RefusedEntry e = GetParam();
+    fb::Statement sql(weighing);
+    ExecSql(sql, "INSERT INTO TORSZAG (KOD, NEV, AKTIV) VALUES ('ZZA', 'Meglévő', 1)", true);
+    BrowseDataset& countries = sources->countries();
+    Tftblview browser(nullptr, countries, "Országok", QString(), "orszag.edit", "KOD");
+    const int before = countries.rowCount();
+    bool stayedOpen = false;
+    QString kept;
+    QString keptName;
+    onNextDialog([&](QDialog* d) {
+        auto* record = qobject_cast<Tfrecord*>(d);
+        ASSERT_NE(record, nullptr);
+        auto box = [&](const char* field) { return qobject_cast<QLineEdit*>(record->editor(field)); };
+        box("KOD")->setText("ZZB");
+        box("NEV")->setText(QString::fromUtf8("Új ország"));
+        box(e.field)->setText(QString::fromUtf8(e.refused));
+        record->btnok->click();
+        stayedOpen = record->isVisible() && record->result() != QDialog::Accepted;
+        kept = box(e.field)->text();
+        keptName = box("NEV")->text();
+        box(e.field)->setText(QString::fromUtf8(e.corrected));
+        record->btnok->click();
+        if (record->isVisible())
+            record->btnvissza->click();
+    });
+    browser.btnuj->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(kept, QString::fromUtf8(e.refused));
+    if (QString::fromLatin1(e.field) != "NEV") {
+        EXPECT_EQ(keptName, QString::fromUtf8("Új ország"));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.at(0).contains(QString::fromUtf8(e.reason), Qt::CaseInsensitive))
+        << failures.at(0).toStdString();
+    ASSERT_EQ(countries.rowCount(), before + 1);
+    ASSERT_GE(browser.currentRow(), 0);
+    EXPECT_EQ(countries.value(browser.currentRow(), e.field).toString(), QString::fromUtf8(e.corrected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, RefusedNewCountry,
+                         ::testing::Values(RefusedEntry{"DuplicateCode", "KOD", "ZZA", "ZZC", "UNIQUE"},
+                                           RefusedEntry{"CharacterOutsideWindows1250", "NEV", "Ελλάδα", "Görögország",
+                                                        "Windows-1250"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TableBrowser, AnUpdateOfARowDeletedMeanwhileIsToldAndNothingIsWritten) {
+    messages.set("rekord.nincsmeg", "The row is gone.");
+    BrowseDataset& mnem = sources->moveTypes();
+    Tftblview browser(nullptr, mnem, "Mozgásnem", QString(), "mnemmodositas", "MNEMID");
+    browser.grdview->selectRow(1);
+    bool stayedOpen = false;
+    onNextDialog([&](QDialog* d) {
+        // Another workstation deletes the row while the operator edits it.
+        fb::Connection other;
+        other.open(site.weighingDatabase());
+        other.executeImmediate("DELETE FROM TMNEM WHERE ROVIDNEV='KOV'");
+        other.close();
+        qobject_cast<QLineEdit*>(qobject_cast<Tfrecord*>(d)->editor("HOSSZUNEV"))->setText("Eladás");
+        qobject_cast<Tfrecord*>(d)->btnok->click();
+        stayedOpen = d->isVisible();
+        qobject_cast<Tfrecord*>(d)->btnvissza->click();
+    });
+    browser.btnedit->click();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(failures, QStringList({"Error: Not saved:\nThe row is gone."}));
+    fb::Statement sql(weighing);
+    sql.execute("SELECT COUNT(*) FROM TMNEM WHERE ROVIDNEV='KOV' OR HOSSZUNEV='Eladás'");
+    ASSERT_TRUE(sql.next());
+    EXPECT_EQ(sql.integer(0), 0);
+    sql.close();
+    weighing.defaultTransaction().commit();
+}
+
+TEST_F(TableBrowser, AListThatCannotBeReadAgainAfterASaveIsToldAndTheBrowserStays) {
+    messages.set("olvasashiba", "Not read:|%s");
+    BrowseDataset& mnem = sources->moveTypes();
+    Tftblview browser(nullptr, mnem, "Mozgásnem", QString(), "mnemmodositas", "MNEMID");
+    // The movement type window saves, and then the connection is gone before the list is read again.
+    SetRecordEditor("tblmnem", [this](QWidget*, const QVariant& id, QVariant* saved) {
+        *saved = id;
+        weighing.close();
+        return true;
+    });
+    browser.grdview->selectRow(0);
+    EXPECT_NO_THROW(browser.btnedit->click());
+    SetRecordEditor("tblmnem", {});
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.at(0).startsWith("Error: Not read:\n")) << failures.at(0).toStdString();
+    EXPECT_TRUE(failures.at(0).contains("not open")) << failures.at(0).toStdString();
+    EXPECT_FALSE(mnem.isOpen());
+    EXPECT_EQ(browser.currentRow(), -1);
 }
 
 TEST_F(TableBrowser, ABrowserOfManyColumnsIsNeverWiderThanThreeQuartersOfTheScreen) {

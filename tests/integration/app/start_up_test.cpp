@@ -2,6 +2,7 @@
 #include "app/data_module.h"
 #include "base/clock.h"
 #include "base/ini_file.h"
+#include "base/keyed_record_file.h"
 #include "base/version.h"
 #include "data/sql_helpers.h"
 #include "support/site_fixture.h"
@@ -164,6 +165,29 @@ INSTANTIATE_TEST_SUITE_P(StartUp, DamagedVkDat,
                                            DamagedTail{"TailLeftBehindByAMove", -1, true},
                                            DamagedTail{"LoginSwitchHeaderCutOff", 50, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, ADamagedVkDatStillShowsTheDatabaseMessageWithTheBuiltInTexts) {
+    // The language's error text is found, the open error's text is missing and its search runs into a
+    // damaged tail.
+    {
+        TDataFile vkdat(site.programFile("vk.dat"));
+        vkdat.remove("en", "erropendbs");
+    }
+    {
+        QFile f(site.programFile("vk.dat"));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray(120, '\x7f'));
+    }
+    site.setSetting("prg", "lang", "en");
+    QFile::remove(site.systemDatabase());
+    std::unique_ptr<TData> data;
+    EXPECT_NO_THROW(data = open());
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(reporter.errors.size(), 1);
+    EXPECT_TRUE(reporter.errors.at(0).startsWith("Error: I could not open the database!\n"))
+        << reporter.errors.at(0).toStdString();
+    EXPECT_TRUE(reporter.errors.at(0).contains("vk.fdb")) << reporter.errors.at(0).toStdString();
+}
 
 TEST_F(StartUp, AServerThatDoesNotAnswerFailsWithinSeconds) {
     // 10.255.255.1 is not routed here: the connection attempt runs into the client's time-out.

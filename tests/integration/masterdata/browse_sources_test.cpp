@@ -159,4 +159,28 @@ TEST_F(BrowseSourcesTest, ARefusedWriteRaisesTheDatabaseMessageAndSavesNothing) 
     EXPECT_EQ(countries.readRows(), before + 1);
 }
 
+TEST_F(BrowseSourcesTest, AnUpdateFindingNoRowRaisesAndAChangedCodeComesBack) {
+    BrowseDataset& countries = sources->countries();
+    fb::Statement sql(weighing);
+    ExecSql(sql, "INSERT INTO TORSZAG (KOD, NEV, AKTIV) VALUES ('ZZQ', 'Régi', 1)", true);
+    countries.Open();
+    const int row = countries.rowOfKey("ZZQ");
+    ASSERT_GE(row, 0);
+    // With the code editable, the update writes a new code: that is the row's identifier afterwards.
+    std::vector<RecordItem> items = RecordItems(countries, row, false, QString(), QString());
+    for (RecordItem& item : items)
+        if (item.field == "KOD")
+            item.value = "ZZR";
+    EXPECT_EQ(SaveRecord(sql, "TORSZAG", "KOD", "ZZQ", false, items).toString(), "ZZR");
+    // The old code no longer names a row: nothing is written, and the operator is to be told.
+    for (RecordItem& item : items)
+        if (item.field == "NEV")
+            item.value = "Új";
+    EXPECT_THROW(SaveRecord(sql, "TORSZAG", "KOD", "ZZQ", false, items), RecordGoneError);
+    countries.Reopen();
+    EXPECT_EQ(countries.rowOfKey("ZZQ"), -1);
+    ASSERT_GE(countries.rowOfKey("ZZR"), 0);
+    EXPECT_EQ(countries.value(countries.rowOfKey("ZZR"), "NEV").toString(), "Régi");
+}
+
 } // namespace
