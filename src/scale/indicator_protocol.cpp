@@ -41,6 +41,14 @@ IndicatorProtocol ProtocolForType(const QString& typeValue, const QString& autoV
         p.maskStart = StrToIntDigits(FieldN(3, QLatin1Char('|'), type));
         p.maskLength = StrToIntDigits(FieldN(4, QLatin1Char('|'), type));
         p.request = DecodeEscapes(FieldN(5, QLatin1Char('|'), type));
+        // Positions are checked here, in 64 bits, so that no later arithmetic on them can overflow.
+        const qint64 last = static_cast<qint64>(p.maskStart) + p.maskLength - 1;
+        if (p.maskStart < 1 || p.maskLength < 1 || last > kMaxFramePosition)
+            p.problem = QStringLiteral("the weight of a MASK type must lie within characters 1 to %1 of the frame "
+                                       "(start %2, length %3)")
+                            .arg(kMaxFramePosition)
+                            .arg(p.maskStart)
+                            .arg(p.maskLength);
     } else if (type == QLatin1String("NINCS")) {
         p.code = kNoScale;
         p.terminator.clear();
@@ -91,22 +99,36 @@ std::optional<int> FrameWeight(const QString& characters) {
 
 namespace {
 
-// Characters from position start (from 1) on, as many as count; positions before the first are not there.
+// Characters from position start (from 1) on, as many as count; callers have checked the frame's length.
 QString Chars(const QString& text, int start, int count) {
-    if (count <= 0)
-        return {};
-    if (start < 1) {
-        count += start - 1;
-        start = 1;
-        if (count <= 0)
-            return {};
-    }
     return text.mid(start - 1, count);
 }
 
 } // namespace
 
-std::optional<FrameReading> ReadFrame(const IndicatorProtocol& p, const QString& frame, int previousWeight) {
+int LastPosition(const IndicatorProtocol& p) {
+    switch (p.code) {
+    case kD400:
+        return 10;
+    case kEv2001:
+        return 7;
+    case kCardinal:
+        return p.cardinalAlternative ? 10 : 15;
+    case kMask:
+        return p.problem.isEmpty() ? p.maskStart + p.maskLength - 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+std::optional<FrameReading> ReadFrame(const IndicatorProtocol& p, const QString& frame,
+                                      std::optional<int> previousWeight) {
+    if (!p.problem.isEmpty())
+        return std::nullopt;
+    // A short frame is the tail of a cut one: its fixed positions would hold other characters ("2340" read
+    // as 340), so it is broken rather than a reading.
+    if (frame.size() < LastPosition(p))
+        return std::nullopt;
     FrameReading r;
     std::optional<int> w;
     switch (p.code) {

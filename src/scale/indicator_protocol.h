@@ -27,7 +27,12 @@ struct IndicatorProtocol {
     int maskStart = 1;                // MASK: first character of the weight (from 1)
     int maskLength = 0;               // MASK: number of weight characters
     bool cardinalAlternative = false; // CARDINAL transmitting with the alternative layout (auto "2")
+    // Why the type value cannot be used (a MASK position out of range); no frame is read then.
+    QString problem;
 };
+
+// No frame is longer than the receive buffer; a MASK position beyond it could never be read.
+inline constexpr int kMaxFramePosition = 4096;
 
 // The protocol for a type value (upper-cased here), the auto setting and the scale letter of the EMX request.
 IndicatorProtocol ProtocolForType(const QString& typeValue, const QString& autoValue, const QString& scaleLetter);
@@ -40,9 +45,16 @@ struct FrameReading {
     bool stable = false;
 };
 
-// Reads one frame (without its terminator). previousWeight is the weight of the frame before, which decides
-// stability for D400 and MASK. Returns nothing when the weight characters do not form an integer.
-std::optional<FrameReading> ReadFrame(const IndicatorProtocol& protocol, const QString& frame, int previousWeight);
+// The last character position (from 1) that the type reads from a frame; 0 for the types that split at a
+// separator or read nothing.
+int LastPosition(const IndicatorProtocol& protocol);
+
+// Reads one frame (without its terminator). previousWeight is the weight of the frame before (none after a
+// broken one), which decides stability for D400 and MASK. Returns nothing for a broken frame: one shorter
+// than the last position its type reads (the cut tail of a frame), or whose weight characters do not form
+// an integer.
+std::optional<FrameReading> ReadFrame(const IndicatorProtocol& protocol, const QString& frame,
+                                      std::optional<int> previousWeight);
 
 // The weight of the chosen characters: only '-' and digits count, none or a lone '-' is 0; nothing when what
 // remains is not an integer that fits 32 bits ("12-3").

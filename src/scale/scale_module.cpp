@@ -68,6 +68,11 @@ Tserial::~Tserial() {
 
 void Tserial::LoadSettings(const IniFile& ini, const QString& section) {
     settings_ = LoadScaleSettings(ini, section);
+    for (const QString& problem : std::as_const(settings_.problems)) {
+        WriteErrorLog(problem, QStringLiteral("SettingsError"), QStringLiteral("LoadSettings"));
+        if (ui_)
+            ui_->ShowMessage(problem);
+    }
     ApplyPortSettings(*port_, ini, section);
     serialTimer_->setSingleShot(false);
     if (settings_.protocol.code == kTestCounter)
@@ -99,19 +104,32 @@ void Tserial::portRxChar() {
 
     // A pause between two chunks ends whatever came before: it was a broken or foreign packet.
     const qint64 nowMs = clock_.monotonicMs();
-    if (hadRx_ && nowMs - lastRxMs_ > packetPauseMs_)
+    if (hadRx_ && nowMs - lastRxMs_ > packetPauseMs_) {
         FlushPacket();
+        skipRemainder_ = false; // after a pause the indicator starts afresh
+    }
     hadRx_ = true;
     lastRxMs_ = nowMs;
 
     buffer_ += chunk;
     const QString& terminator = settings_.protocol.terminator;
+    if (skipRemainder_ && !terminator.isEmpty()) {
+        const qsizetype end = buffer_.indexOf(terminator);
+        if (end >= 0) {
+            // The rest of a frame whose beginning went with the previous packet: dropped as a packet of its own.
+            const QString after = buffer_.mid(end + terminator.size());
+            buffer_.truncate(end + terminator.size());
+            FlushPacket();
+            buffer_ = after;
+            skipRemainder_ = false;
+        }
+    }
     // A packet that begins with the terminator holds no frame; dropping the empty piece keeps a continuous
     // stream from sticking on it.
-    if (!terminator.isEmpty())
+    if (!terminator.isEmpty() && !skipRemainder_)
         while (buffer_.startsWith(terminator))
             buffer_.remove(0, terminator.size());
-    const int p = terminator.isEmpty() ? 0 : static_cast<int>(buffer_.indexOf(terminator)) + 1;
+    const int p = terminator.isEmpty() || skipRemainder_ ? 0 : static_cast<int>(buffer_.indexOf(terminator)) + 1;
     if (logging) {
         log_.add(QStringLiteral("!csomag(") + rxStamp_ + QStringLiteral(")=") + buffer_);
         log_.add(QStringLiteral("!p(") + rxStamp_ + QStringLiteral(")=") + QString::number(p));
@@ -125,7 +143,11 @@ void Tserial::portRxChar() {
     }
 
     const bool parsed = ParseFrame(buffer_.left(p - 1));
-    FlushPacket(); // whatever followed the terminator goes with the frame
+    // Whatever followed the terminator goes with the frame; when that was the start of another frame, its
+    // remainder must not be read as a whole one.
+    const QString tail = buffer_.mid(p - 1 + terminator.size());
+    FlushPacket();
+    skipRemainder_ = !tail.isEmpty() && !tail.endsWith(terminator);
     if (parsed)
         RefreshDisplay(true);
     if (measuring_) {
@@ -142,8 +164,11 @@ void Tserial::portRxChar() {
 
 bool Tserial::ParseFrame(const QString& frame) {
     const auto reading = ReadFrame(settings_.protocol, frame, previousWeight_);
-    if (!reading)
+    if (!reading) {
+        // Two equal weights make a stable one only when nothing broken came between them.
+        previousWeight_.reset();
         return false;
+    }
     valid_ = true;
     unanswered_ = 0;
     if (reading->hasWeight) {
@@ -171,6 +196,11 @@ void Tserial::FlushPacket() {
         }
     }
     buffer_.clear();
+}
+
+void Tserial::ClearReceiveBuffer() {
+    buffer_.clear();
+    skipRemainder_ = false;
 }
 
 void Tserial::serialtimerTimer() {
@@ -228,7 +258,7 @@ void Tserial::RefreshDisplay(bool takeSample) {
 void Tserial::PortLost(const QString& reason) {
     serialTimer_->stop();
     repollTimer_->stop();
-    buffer_.clear();
+    ClearReceiveBuffer();
     valid_ = false;
     WriteLog(QStringLiteral("Serial port %1 lost: %2").arg(port_->portName(), reason));
     RefreshDisplay(false);
@@ -249,7 +279,7 @@ void Tserial::StartScale() {
 
     if (!port_->isOpen()) {
         QString error;
-        buffer_.clear();
+        ClearReceiveBuffer();
         hadRx_ = false;
         if (port_->open(&error)) {
             ReadPositionInput(true);

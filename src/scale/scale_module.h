@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace merleg {
 
@@ -121,6 +122,7 @@ private:
     void PortLost(const QString& reason);
     void ReportPortError(const QString& what, const QString& error);
     void ReadPositionInput(bool raiseEvent);
+    void ClearReceiveBuffer();
 
     Clock& clock_;
     std::unique_ptr<SerialPort> port_;
@@ -138,9 +140,12 @@ private:
     bool stable_ = false;
     bool valid_ = false;
     QDateTime lastFrameTime_;
-    int previousWeight_ = 0;
+    std::optional<int> previousWeight_ = 0; // none after a broken frame
 
     QString buffer_;
+    // The bytes dropped after the last frame began another one: its remainder, up to the next terminator,
+    // is no frame.
+    bool skipRemainder_ = false;
     qint64 lastRxMs_ = 0;
     bool hadRx_ = false;
     QString rxStamp_;

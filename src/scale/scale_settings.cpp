@@ -4,13 +4,29 @@
 #include "base/ini_file.h"
 #include "scale/serial_port.h"
 
+#include <QRegularExpression>
+
 namespace merleg {
 namespace {
 
-int IntValue(const IniFile& ini, const QString& section, const QString& key, int def) {
+// A whole number within its bounds; a number outside them is refused (noted in problems) and the default
+// used. Text that is no number at all reads as the default, as the settings file always had it.
+int IntValue(const IniFile& ini, const QString& section, const QString& key, int def, qint64 min, qint64 max,
+             QStringList& problems) {
+    const QString text = ini.value(section, key).trimmed();
     bool ok = false;
-    const int v = ini.value(section, key).trimmed().toInt(&ok);
-    return ok ? v : def;
+    const qlonglong v = text.toLongLong(&ok);
+    static const QRegularExpression digits(QStringLiteral("^[-+]?[0-9]+$"));
+    // A run of digits too long even for 64 bits is out of range as well.
+    if (ok ? (v < min || v > max) : digits.match(text).hasMatch()) {
+        problems << QStringLiteral("vkp.ini [%1] %2 = %3 is out of range (%4 to %5); %6 is used")
+                        .arg(section, key, text)
+                        .arg(min)
+                        .arg(max)
+                        .arg(def);
+        return def;
+    }
+    return ok ? static_cast<int>(v) : def;
 }
 
 bool FlagValue(const IniFile& ini, const QString& section, const QString& key) {
@@ -48,14 +64,14 @@ ScaleSettings LoadScaleSettings(const IniFile& ini, const QString& section) {
         s.scaleLetter = QStringLiteral("A");
     s.protocol = ProtocolForType(s.typeValue, s.autoValue, s.scaleLetter);
 
-    s.timerMs = IntValue(ini, section, QStringLiteral("time"), 1000);
+    if (!s.protocol.problem.isEmpty())
+        s.problems << QStringLiteral("vkp.ini [%1] type = %2: %3").arg(section, s.typeValue, s.protocol.problem);
+
+    s.timerMs = IntValue(ini, section, QStringLiteral("time"), 1000, 0, kMaxTimerMs, s.problems);
     if (s.timerMs >= 1 && s.timerMs <= 99)
         s.timerMs = 1000; // such short periods flood an indicator; they were always meant as the default
-    if (s.timerMs < 0)
-        s.timerMs = 0;
-    s.errcon = IntValue(ini, section, QStringLiteral("errcon"), 3);
-    if (s.errcon < 1)
-        s.errcon = 3; // zero would make the reading invalid at once (or fire a zero-length watchdog)
+    // Zero would make the reading invalid at once (or fire a zero-length watchdog).
+    s.errcon = IntValue(ini, section, QStringLiteral("errcon"), 3, 1, kMaxErrcon, s.problems);
     s.initString = DecodeEscapes(ini.value(section, QStringLiteral("ini")));
 
     const bool positionOn =

@@ -4,6 +4,7 @@
 #include "scale/indicator_protocol.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace merleg {
 
@@ -37,7 +38,15 @@ struct ScaleSettings {
     OutputSignal autoGo{QStringLiteral("DTR"), false, QStringLiteral("AMMEHET")};
     OutputSignal autoMeasuring{QStringLiteral("RTS"), false, QStringLiteral("AMMERES")};
     OutputSignal cameraTrigger{QString(), false, QStringLiteral("IMGSIGNAL")};
+
+    // Values that were refused, each naming its key; their defaults are in force instead.
+    QStringList problems;
 };
+
+// The bounds of the timing keys: an hour of polling period, an hour (or as many polls) before the reading
+// turns invalid; errcon seconds must fit the watchdog's milliseconds.
+inline constexpr int kMaxTimerMs = 3600000;
+inline constexpr int kMaxErrcon = 3600;
 
 // Reads the keys of a section (keys and defaults as the site's vkp.ini knows them).
 ScaleSettings LoadScaleSettings(const IniFile& ini, const QString& section);
