@@ -2,6 +2,7 @@
 // totals walk (against Qt's QIBASE driver reading the same statement), the first screen, the season totals,
 // closing and loading a ticket, and the memory of a process holding the month's list.
 #include "base/clock.h"
+#include "base/question_asker.h"
 #include "config/message_table.h"
 #include "config/upgrades.h"
 #include "data/firebird.h"
@@ -10,8 +11,10 @@
 #include "demo_data.h"
 #include "support/benchmark_database.h"
 #include "weighing/data_queries.h"
+#include "weighing/drying_calculation.h"
 #include "weighing/ticket.h"
 #include "weighing/ticket_list_model.h"
+#include "weighing/weighing_operations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -233,6 +236,61 @@ void BM_CloseTicket(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CloseTicket)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The operator's answer "close without printing".
+class CloseWithoutPrinting : public QuestionAsker {
+public:
+    int Ask(const QString&, const QString&, int, int, const QString&) override { return 2; }
+};
+
+// The whole closing flow of the "Lezárás" button on a complete ticket, with every commit written through:
+// the ticket read with its names, the checks, the question, the numbering and the export hook.
+void BM_CloseTicketFlow(benchmark::State& state) {
+    fb::Connection db;
+    fb::ConnectOptions options;
+    options.forcedWrites = true;
+    db.open(g->path, options);
+    std::vector<int> ids;
+    {
+        fb::Transaction tr(db);
+        fb::Statement st(db, &tr);
+        st.prepare(QStringLiteral(
+            "INSERT INTO TMERLEG (PRE, MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, BTTO, "
+            "TARA, NETTO, TISZTA, CRIDO, BTTOIDO, TARAIDO) VALUES ('', 0, 0, '', 'ABC-123', "
+            "(SELECT MIN(CIKKID) FROM TCIKK), (SELECT MIN(MNEMID) FROM TMNEM), 'B', (SELECT MIN(PARTNERID) FROM "
+            "TPARTNER), 40000, 15000, 25000, 25000, 'NOW', 'NOW', 'NOW') RETURNING MERLEGID"));
+        for (int i = 0; i < 1500; ++i) {
+            st.execute();
+            st.next();
+            ids.push_back(static_cast<int>(st.integer(0)));
+            st.close();
+        }
+        tr.commit();
+    }
+    fb::Statement mkSQL(db);
+    ManualClock clock(QDateTime(QDate(2024, 12, 31), QTime(16, 0)));
+    CloseWithoutPrinting asker;
+    DatabaseArticleDrying articles(db);
+    WeighingEnvironment env(mkSQL, db, clock, asker, articles);
+    int exported = 0;
+    env.exportTicket = [&](int) { ++exported; };
+    size_t next = 0;
+    for (auto _ : state) {
+        if (next >= ids.size()) {
+            state.SkipWithError("ran out of open tickets");
+            break;
+        }
+        if (!MerlegjegyLezarIndit(env, ids[next++], false))
+            state.SkipWithError("the ticket was not closed");
+    }
+    state.counters["closed"] = exported;
+    mkSQL.close();
+    db.close();
+    options.forcedWrites = false; // the later benchmarks measure the database as it was
+    db.open(g->path, options);
+    db.close();
+}
+BENCHMARK(BM_CloseTicketFlow)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadTicket(benchmark::State& state) {
     size_t next = 0;

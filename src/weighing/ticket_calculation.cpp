@@ -83,10 +83,15 @@ std::vector<DryingRow> DryingRowsOf(TicketListModel& list) {
 }
 
 int RecalculateDrying(const std::vector<DryingRow>& rows, fb::Statement& statement, ArticleDryingSource& articles,
-                      double preScreeningPercent) {
+                      double preScreeningPercent, const RecalculationProgress& progress) {
     CachedArticleDrying cached(articles);
     int written = 0;
+    const int total = static_cast<int>(rows.size());
+    int done = 0;
     for (const DryingRow& row : rows) {
+        if (progress && !progress(done, total))
+            break;
+        ++done;
         if (row.szaritalg == 0)
             continue;
         DryingResult r = row.stored;
@@ -104,6 +109,8 @@ int RecalculateDrying(const std::vector<DryingRow>& rows, fb::Statement& stateme
                 true);
         ++written;
     }
+    if (progress && done == total)
+        progress(done, total);
     return written;
 }
 

@@ -5,6 +5,7 @@
 #include "weighing/drying_calculation.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,9 +63,13 @@ struct DryingRow {
 // The rows of the list, in list order (every row is fetched).
 std::vector<DryingRow> DryingRowsOf(TicketListModel& list);
 
+// Told how many rows of how many are done; returning false stops the run before the next row (every
+// ticket written so far stays written: each is committed on its own).
+using RecalculationProgress = std::function<bool(int done, int total)>;
+
 // acrecalcExecute's work: recomputes every row with an algorithm, in order, and updates (one statement
 // per ticket on statement, mkSQL) only the tickets whose results changed. Returns how many were written.
 int RecalculateDrying(const std::vector<DryingRow>& rows, fb::Statement& statement, ArticleDryingSource& articles,
-                      double preScreeningPercent);
+                      double preScreeningPercent, const RecalculationProgress& progress = {});
 
 } // namespace merleg

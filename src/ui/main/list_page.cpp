@@ -17,6 +17,7 @@
 #include "ui/main/icons.h"
 #include "ui/main/list_view_model.h"
 #include "ui/main/main_window.h"
+#include "ui/main/weighing_actions.h"
 #include "ui/masterdata/table_browser.h"
 #include "weighing/data_queries.h"
 #include "weighing/ticket_list_actions.h"
@@ -368,11 +369,12 @@ void ListPage::buildControls() {
     connect(btnbtto, &QToolButton::clicked, main_, [this] { main_->acmjbtto->trigger(); });
     connect(btntara, &QToolButton::clicked, main_, [this] { main_->acmjtara->trigger(); });
     connect(btnvizszemet, &QToolButton::clicked, main_, [this] { main_->avizszemet->trigger(); });
-    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{btnlezar, btnmklon, btnView})
-        connect(b, &QAbstractButton::clicked, main_, [this, b] {
-            if (onListPage() && rowCount() > 0)
-                main_->notAvailable(b->text().isEmpty() ? b->toolTip() : b->text());
-        });
+    connect(btnlezar, &QPushButton::clicked, main_, [this] { main_->weighing().btnlezarClick(); });
+    connect(btnmklon, &QPushButton::clicked, main_, [this] { main_->weighing().btnmklonClick(); });
+    connect(btnView, &QToolButton::clicked, main_, [this] {
+        if (onListPage() && rowCount() > 0)
+            main_->notAvailable(btnView->toolTip());
+    });
 
     // The look-up caption buttons: the browser to pick from, the box it fills, the column shown and the key
     // kept (none for plates: that filter always matches by text), and the title of its edit window.

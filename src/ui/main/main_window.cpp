@@ -25,6 +25,7 @@
 #include "ui/main/icons.h"
 #include "ui/main/list_page.h"
 #include "ui/main/options_page.h"
+#include "ui/main/weighing_actions.h"
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -106,6 +107,7 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     setWindowTitle(QStringLiteral("Mérleg"));
     setStyleSheet(QString::fromLatin1(kStyle));
     dialogAsker_ = std::make_unique<DialogAsker>(this);
+    weighing_ = std::make_unique<WeighingActions>(*this);
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -346,19 +348,10 @@ void Tfmerlegmain::buildActions() {
     connect(acnew, &QAction::triggered, this, &Tfmerlegmain::btnmainnewClick);
     connect(acdel, &QAction::triggered, this, [this] { list->btnmdelClick(); });
     connect(acmjfilter, &QAction::triggered, this, [this] { list->btnfilterClick(); });
-    connect(acmjprint, &QAction::triggered, this, [this] {
-        if (currentPage() != QLatin1String("mview") || list->rowCount() == 0)
-            return;
-        WritePrintLog(QStringLiteral("gombnyomas"));
-        if (list->listState() != DeletedList)
-            notAvailable(acmjprint->text());
-    });
+    connect(acmjprint, &QAction::triggered, this, [this] { weighing_->btnprintClick(); });
     // Gross and tare weighing of the selected open ticket; they also work while the buttons are hidden.
-    for (QAction* a : {acmjbtto, acmjtara})
-        connect(a, &QAction::triggered, this, [this, a] {
-            if (currentPage() == QLatin1String("mview") && list->rowCount() > 0 && list->listState() == OpenList)
-                notAvailable(a->text());
-        });
+    connect(acmjbtto, &QAction::triggered, this, [this] { weighing_->btnbttoClick(); });
+    connect(acmjtara, &QAction::triggered, this, [this] { weighing_->btntaraClick(); });
     connect(avizszemet, &QAction::triggered, this, [this] { notAvailable(avizszemet->text()); });
 }
 
@@ -382,7 +375,10 @@ void Tfmerlegmain::buildServiceMenu() {
           std::pair{"mnuacvkimport", "VK Import"}}) {
         QAction* a = MenuSrv->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+        if (a->objectName() == QLatin1String("mnuacrecalc"))
+            connect(a, &QAction::triggered, this, [this] { weighing_->acrecalcExecute(); });
+        else
+            connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
     }
 }
 
@@ -534,7 +530,10 @@ void Tfmerlegmain::buildPrintMenu() {
             continue;
         auto* a = new QAction(item.section(QLatin1Char('='), 1), menuItems_.get());
         a->setObjectName(QStringLiteral("mnuol") + key);
-        connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+        if (key == QLatin1String("_szallitolevelnyomtat_"))
+            connect(a, &QAction::triggered, this, [this] { weighing_->printDeliveryNote(); });
+        else
+            connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
         MenuPrint->addAction(a);
         if (key == QLatin1String("_szallitolevelnyomtat_"))
             MenuPrint->addSeparator();
@@ -810,7 +809,7 @@ bool Tfmerlegmain::eventFilter(QObject* watched, QEvent* event) {
         }
         if (watched == btnmainnew && mouse->button() == Qt::RightButton && currentPage() == QLatin1String("mview") &&
             list->rowCount() > 0) {
-            notAvailable(Message(QStringLiteral("klonozas")));
+            weighing_->fullCloneOffer();
             return true;
         }
     }

@@ -27,6 +27,7 @@ class QuestionAsker;
 class TData;
 class Timer;
 class Tserial;
+class WeighingActions;
 class WeightLabel;
 
 class Tfmerlegmain : public QMainWindow {
@@ -84,6 +85,8 @@ public:
     Tserial* scale() const { return scale_; }
     Clock& clock() const { return clock_; }
     BrowseSources* browseSources() const { return browse_.get(); }
+    // The weighing operations on the selected ticket (quick weighing, closing, clones, printing).
+    WeighingActions& weighing() { return *weighing_; }
 
     // Components.
     QStackedWidget* Notebook = nullptr;
@@ -153,6 +156,7 @@ private:
     std::unique_ptr<Timer> Tetlenseg;
     std::unique_ptr<WeightLabel> weightLabel_;
     std::unique_ptr<BrowseSources> browse_;
+    std::unique_ptr<WeighingActions> weighing_;
     std::unique_ptr<QObject> menuItems_; // items of the data-driven menus, kept out of the translation walk
     std::unique_ptr<QuestionAsker> dialogAsker_;
     QuestionAsker* asker_ = nullptr;

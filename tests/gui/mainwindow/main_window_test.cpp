@@ -176,9 +176,6 @@ TEST_F(MainWindow, OperationsOfLaterPartsSayTheyAreNotAvailableAndChangeNothing)
     EXPECT_EQ(window->currentPage(), "mlogin");
     window->btnmainview->click();
     window->setStatusText(QString());
-    window->acmjbtto->trigger();
-    EXPECT_TRUE(window->statusText().contains(window->acmjbtto->text()));
-    window->setStatusText(QString());
     window->acviewjav->trigger();
     EXPECT_FALSE(window->statusText().isEmpty());
     EXPECT_EQ(flagOf(id), "");
@@ -187,17 +184,21 @@ TEST_F(MainWindow, OperationsOfLaterPartsSayTheyAreNotAvailableAndChangeNothing)
 
 TEST_F(MainWindow, WithIndicatorNoneTheGrossAndTareButtonsAreHiddenButTheShortcutStillAnswers) {
     open();
-    ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    const int id = ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    ExecSql(data->mkSQL(), QStringLiteral("UPDATE TMERLEG SET BTTO=16000 WHERE MERLEGID=%1").arg(id), true);
     data->settings().setValue("merleg", "type", "NINCS");
     auto port = std::make_unique<FakeSerialPort>();
     Tserial scale(clock, std::move(port), site.folder());
     window = std::make_unique<Tfmerlegmain>(data.get(), &scale, clock);
+    window->setAsker(&asker);
     ASSERT_TRUE(window->Prepare());
     window->btnmainview->click();
     EXPECT_TRUE(list().btnbtto->isHidden());
     EXPECT_TRUE(list().btntara->isHidden());
+    // The gross weighing starts: the ticket has a gross weight, so it asks first.
     window->acmjbtto->trigger();
-    EXPECT_TRUE(window->statusText().contains(window->acmjbtto->text()));
+    EXPECT_EQ(asker.captions, QStringList{Message("merlegeles")});
+    EXPECT_EQ(asker.texts, QStringList{Message("marmertelbtto")});
     window.reset();
 }
 
