@@ -1,6 +1,8 @@
 // The weighing list as a Qt item model over raw row buffers.
 #include "weighing/ticket_list_model.h"
 
+#include "weighing/ticket_form.h"
+
 #include "base/text_log.h"
 #include "base/text_utils.h"
 #include "config/delphi_format.h"
@@ -280,11 +282,7 @@ QVariant TicketListModel::calculated(int r, const ListColumn& c) const {
     case C::Mintaszam: {
         if (mintaszam_.isEmpty())
             return QString();
-        const qint64 id = intAt(data, keys_.merlegid);
-        const QString kind = storedValue(r, keys_.mnemtipus).toString();
-        if (id <= 0 || kind.isEmpty() || !FieldN(2, QLatin1Char('|'), mintaszam_).contains(kind))
-            return QString();
-        return FormatText(FieldN(1, QLatin1Char('|'), mintaszam_), {id});
+        return SampleNumber(mintaszam_, intAt(data, keys_.merlegid), storedValue(r, keys_.mnemtipus).toString());
     }
     case C::ExtraField: {
         if (defRow_ != r) {

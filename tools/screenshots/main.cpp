@@ -1,5 +1,5 @@
 // merleg-screenshots: opens the main window on a site (demo data) and saves pictures of the home page, the
-// list page and a look-up browser.
+// list page, a look-up browser and the ticket window (a new ticket, an open one weighed, a closed one).
 //   merleg-screenshots [--today YYYY-MM-DD] [--weight KG] SITE-FOLDER OUTPUT-FOLDER
 // Run it under a display (xvfb-run) so the pictures show the fonts of a desktop.
 #include "app/data_module.h"
@@ -14,10 +14,14 @@
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/masterdata/table_browser.h"
+#include "ui/weighing/ticket_window.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -28,6 +32,25 @@
 using namespace merleg;
 
 namespace {
+
+// The newest ticket that the condition selects, 0 when none.
+int newestTicket(fb::Connection& weighing, const QString& condition) {
+    fb::Statement st(weighing);
+    st.execute(QStringLiteral("SELECT FIRST 1 MERLEGID FROM TMERLEG WHERE ") + condition +
+               QStringLiteral(" ORDER BY MERLEGID DESC"));
+    const int id = st.next() ? static_cast<int>(st.integer(0)) : 0;
+    st.close();
+    weighing.defaultTransaction().commit();
+    return id;
+}
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+    }
+}
 
 int fail(const QString& text) {
     std::fprintf(stderr, "merleg-screenshots: %s\n", qPrintable(text));
@@ -112,6 +135,41 @@ int main(int argc, char* argv[]) {
         browser.ceflt->setText(QStringLiteral("%kft"));
         rc |= save(&browser, out.filePath(QStringLiteral("browser.png"))) ? 0 : 1;
         browser.hide();
+
+        // The ticket window: a new ticket while the plate is being looked up.
+        {
+            Tfmjegy ticket(window.ticketWindowContext(), &window);
+            ticket.setMode(Tfmjegy::Normal);
+            ticket.SetMjegy(0);
+            ticket.show();
+            ticket.activateWindow();
+            settle();
+            typeInto(ticket.emjfrsz, QStringLiteral("A"));
+            rc |= save(&ticket, out.filePath(QStringLiteral("ticket-new.png"))) ? 0 : 1;
+            ticket.reject();
+        }
+        // An open ticket with grain drying and both weights, as the operator sees it before saving.
+        if (const int open = newestTicket(data.dbmerleg(), QStringLiteral("(FLAG IS NULL OR FLAG='') AND SZARITALG>0 "
+                                                                          "AND BTTO>0 AND TARA>0"))) {
+            Tfmjegy ticket(window.ticketWindowContext(), &window);
+            ticket.setMode(Tfmjegy::Normal);
+            ticket.SetMjegy(open);
+            ticket.show();
+            ticket.activateWindow();
+            settle();
+            ticket.emjviz->setFocus();
+            rc |= save(&ticket, out.filePath(QStringLiteral("ticket-weighed.png"))) ? 0 : 1;
+            ticket.reject();
+        }
+        // A closed ticket, only viewed.
+        if (const int closed = newestTicket(data.dbmerleg(), QStringLiteral("FLAG='C' AND SZARITALG>0"))) {
+            Tfmjegy ticket(window.ticketWindowContext(), &window);
+            ticket.setMode(Tfmjegy::ViewOnly);
+            ticket.SetMjegy(closed);
+            ticket.show();
+            rc |= save(&ticket, out.filePath(QStringLiteral("ticket-closed.png"))) ? 0 : 1;
+            ticket.reject();
+        }
         window.hide();
     }
     fb::ShutdownClient();

@@ -732,16 +732,6 @@ void Tfmerlegmain::notAvailable(const QString& what) {
     setStatusText(FormatText(Message(QStringLiteral("nemelerheto")), {WithoutAccelerators(what)}));
 }
 
-bool Tfmerlegmain::MerlegjegyEdit(int) {
-    // The ticket window comes with the weighing part of the program.
-    notAvailable(Message(QStringLiteral("fmjegy.caption")));
-    return false;
-}
-
-void Tfmerlegmain::btnmainnewClick() {
-    notAvailable(btnmainnew->text());
-}
-
 void Tfmerlegmain::connectScale() {
     if (!scale_)
         return;

@@ -29,6 +29,7 @@ class Timer;
 class Tserial;
 class WeighingActions;
 class WeightLabel;
+struct TicketWindowContext;
 
 class Tfmerlegmain : public QMainWindow {
     Q_OBJECT
@@ -65,8 +66,15 @@ public:
 
     // Operations of later parts of the program: a status-bar text says they are not available yet.
     void notAvailable(const QString& what);
+    // The ticket window (ticket_actions.cpp): a ticket by id, or 0 for a new one; true when the ticket
+    // was closed afterwards. The window's saved id is kept in lastTicketId().
     bool MerlegjegyEdit(int merlegid);
     void btnmainnewClick();
+    // After the ticket window: the list refreshed on the ticket.
+    void afterTicketWindow(int merlegid);
+    int lastTicketId() const { return lastTicketId_; }
+    // What the ticket window works with: the databases, look-ups, scale, questions and status bar.
+    TicketWindowContext ticketWindowContext();
     void btnmainviewClick();
     void btnoptionsClick();
     void connectScale();
@@ -165,6 +173,7 @@ private:
     QString company_; // the database chosen from the menu
     bool idle_ = false;
     bool closed_ = false;
+    int lastTicketId_ = 0;
     bool skipClosingCommand_ = false;
 };
 

@@ -170,14 +170,10 @@ TEST_F(MainWindow, OperationsOfLaterPartsSayTheyAreNotAvailableAndChangeNothing)
     open();
     const int id = ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
     show();
-    window->btnmainnew->click();
-    EXPECT_TRUE(window->statusText().startsWith(FormatText(Message("nemelerheto"), {QString()})))
-        << window->statusText().toStdString();
-    EXPECT_EQ(window->currentPage(), "mlogin");
     window->btnmainview->click();
     window->setStatusText(QString());
-    window->acviewjav->trigger();
-    EXPECT_FALSE(window->statusText().isEmpty());
+    window->avizszemet->trigger();
+    EXPECT_TRUE(window->statusText().contains(window->avizszemet->text()));
     EXPECT_EQ(flagOf(id), "");
     EXPECT_TRUE(window->Idle());
 }

@@ -1,0 +1,2 @@
+# The ticket window is measured on the shared benchmark database, which the demo-data generator makes.
+target_link_libraries(${BENCH_TARGET} PRIVATE merleg_demo_data)

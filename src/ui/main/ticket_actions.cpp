@@ -1,0 +1,92 @@
+// The main window's side of the ticket window: a new ticket (btnmainnew, Insert), editing or viewing the
+// selected one (F4, double click), with the refresh timer and the scale handed over around it.
+#include "app/data_module.h"
+#include "base/text_utils.h"
+#include "masterdata/browse_sources.h"
+#include "scale/scale_module.h"
+#include "ui/main/list_page.h"
+#include "ui/main/main_window.h"
+#include "ui/weighing/ticket_window.h"
+#include "weighing/data_queries.h"
+#include "weighing/list_filter.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+
+namespace merleg {
+
+TicketWindowContext Tfmerlegmain::ticketWindowContext() {
+    TicketWindowContext context;
+    if (!data_)
+        return context;
+    context.weighing = &data_->dbmerleg();
+    context.mkSQL = &data_->mkSQL();
+    context.browse = browse_.get();
+    context.fields = data_->queries().extraFields();
+    context.scale = scale_;
+    context.asker = &asker();
+    context.clock = &clock_;
+    context.prefix = data_->ticketPrefix;
+    context.drying = DryingSettings::FromParams();
+    context.ekaer = StrToIntDigits(data_->ekaer) > 0;
+    context.ekaerSql = data_->queries().ekaerSql();
+    context.status = [this](const QString& text) { setStatusText(text); };
+
+    return context;
+}
+
+bool Tfmerlegmain::MerlegjegyEdit(int merlegid) {
+    lastTicketId_ = 0;
+    if (!data_)
+        return false;
+    TetlensegFelfuggeszt();
+    bool closed = false;
+    if (scale_)
+        scale_->StopScale();
+    lmerleg->clear();
+
+    // Open tickets (and new ones) are weighed; closed ones are corrected when the site allows it, otherwise
+    // only shown.
+    const int state = list->listState();
+    int mode = Tfmjegy::Normal;
+    if (merlegid > 0 && state != OpenList)
+        mode = state == ClosedList && GetParamInt(QStringLiteral("attekint.lezartjegy.jav"), 0) != 0
+                   ? Tfmjegy::NoWeighing
+                   : Tfmjegy::ViewOnly;
+
+    activated(false);
+    int saved = 0;
+    try {
+        saved = OpenTicketWindow(this, ticketWindowContext(), merlegid, mode);
+    } catch (const fb::Error& e) {
+        // The ticket could not be read: the list stays as it was.
+        setStatusText(e.message());
+    }
+    activated(true);
+    lastTicketId_ = saved;
+    if (currentPage() == QLatin1String("mview"))
+        afterTicketWindow(saved > 0 ? saved : merlegid);
+    connectScale();
+    return closed;
+}
+
+void Tfmerlegmain::afterTicketWindow(int merlegid) {
+    Requery(merlegid);
+}
+
+void Tfmerlegmain::btnmainnewClick() {
+    if (!data_)
+        return;
+    TetlensegFelfuggeszt();
+    const bool closed = MerlegjegyEdit(0);
+    const int saved = lastTicketId_;
+    if (!closed)
+        rgtipusButtons->button(OpenList)->setChecked(true);
+    showPage(QStringLiteral("mview"));
+    list->btnfilterClick();
+    if (saved > 0)
+        Requery(saved);
+}
+
+} // namespace merleg
