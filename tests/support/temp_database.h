@@ -23,4 +23,7 @@ private:
 // Creates an empty embedded database (character set WIN1250) at path and returns it open.
 std::unique_ptr<fb::Connection> CreateEmptyDatabase(const QString& path);
 
+// How many tables of its own the database at path holds: whether a script was applied whole.
+int UserTableCount(const QString& path);
+
 } // namespace merleg::test

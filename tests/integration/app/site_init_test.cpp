@@ -42,17 +42,6 @@ protected:
         return ReadSystemValue(sql, name);
     }
 
-    static int userTables(const QString& database) {
-        fb::Connection c;
-        c.open(database);
-        fb::Statement sql(c);
-        sql.execute("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
-        sql.next();
-        const int n = int(sql.integer(0));
-        sql.close();
-        return n;
-    }
-
     test::TempDir site;
     test::TempDir program;
     test::RecordingReporter reporter;
@@ -95,7 +84,7 @@ TEST_P(InterruptedInit, IsCleanedAndRedone) {
     EXPECT_EQ(vkdat.readAll(), tmpl.readAll());
     EXPECT_EQ(systemValue(site.file("merleg.fdb"), "dbver"), "01.11");
     EXPECT_FALSE(systemValue(site.file("vk.fdb"), "up.n").isEmpty());
-    EXPECT_GT(userTables(site.file("vk.fdb")), 1);
+    EXPECT_GT(test::UserTableCount(site.file("vk.fdb")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Init, InterruptedInit,

@@ -78,17 +78,6 @@ TEST(Program, InitThenSetupBuildsACompleteSite) {
     EXPECT_EQ(forcedWrites(vk), 1);
 }
 
-int userTables(const QString& database) {
-    fb::Connection c;
-    c.open(database);
-    fb::Statement sql(c);
-    sql.execute("SELECT COUNT(*) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0");
-    sql.next();
-    const int n = int(sql.integer(0));
-    sql.close();
-    return n;
-}
-
 // INIT killed while it builds the system database: the next INIT must not take what it left for a finished
 // database, and the site must then start like one whose INIT was never interrupted.
 TEST(Program, AKilledInitIsCleanedUpAndRedoneByTheNext) {
@@ -116,7 +105,7 @@ TEST(Program, AKilledInitIsCleanedUpAndRedoneByTheNext) {
     ProcessResult setup = runMerleg({"/P:" + site, "/SETUP"}, dir.path());
     ASSERT_EQ(setup.exitCode, 0) << setup.err.toStdString();
     const test::TestSite complete;
-    EXPECT_EQ(userTables(database), userTables(complete.systemDatabase()));
+    EXPECT_EQ(test::UserTableCount(database), test::UserTableCount(complete.systemDatabase()));
 }
 
 TEST(Program, AMissingSettingsFileIsReportedAndTheExitCodeIsNotZero) {
