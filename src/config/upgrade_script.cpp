@@ -57,7 +57,7 @@ ScriptLines SplitScriptLines(const QByteArray& content) {
         if (end < 0)
             break;
         qsizetype length = end - start;
-        if (length > 0 && content.at(end - 1) == '\r')
+        while (length > 0 && content.at(start + length - 1) == '\r')
             --length;
         out.lines.append(content.mid(start, length));
         start = end + 1;

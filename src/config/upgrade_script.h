@@ -30,9 +30,9 @@ private:
 // that is not a base-35 digit raises ScriptLineError: a damaged line must not run as some other statement.
 QString DecodeScriptLine(const QString& line);
 
-// The complete lines of a script file, without their line ends ("\n", or "\r\n"). A last line without its
-// line end is left out, and so are its bytes: a file still being copied, or cut by a crash, must not run a
-// cut statement; the line waits until the file is whole.
+// The complete lines of a script file, without their line ends ("\n" and any "\r" before it). A last line
+// without its line end is left out, and so are its bytes: a file still being copied, or cut by a crash, must
+// not run a cut statement; the line waits until the file is whole.
 struct ScriptLines {
     QList<QByteArray> lines;
     qint64 completeBytes = 0; // up to and including the last line end

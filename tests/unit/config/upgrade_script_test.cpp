@@ -51,6 +51,7 @@ TEST(ScriptLine, OnlyLinesWithTheirLineEndAreComplete) {
         {"3D\r\n3D\r", {"3D"}, 4}, // cut between CR and LF
         {"3D\n\n# x\n", {"3D", "", "# x"}, 8},
         {"\r\n\r\n", {"", ""}, 4},
+        {"3D\r\r\n3D\r\r", {"3D"}, 5},
     };
     for (const auto& c : cases) {
         const ScriptLines s = SplitScriptLines(c.content);
