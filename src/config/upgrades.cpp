@@ -50,6 +50,26 @@ void stageValue(fb::Statement& st, const QString& key, const QString& value) {
     st.close();
 }
 
+// Locks up.n for the transaction and returns it. Workstations that share a site may start together: the lock
+// waits while another one applies a line, and what it applied is then seen and not run again.
+int lockProgress(fb::Transaction& tr, fb::Statement& st) {
+    constexpr int kAttempts = 6;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            st.execute(QStringLiteral("SELECT ERTEK FROM TS WHERE KOD=") + QuoteText(kLinesKey) +
+                       QStringLiteral(" WITH LOCK"));
+            const int applied = st.next() ? StrToIntDigits(st.text(0)) : 0;
+            st.close();
+            return applied;
+        } catch (const fb::Error& e) {
+            st.close();
+            if (!e.isConflict() || attempt == kAttempts)
+                throw;
+            tr.rollback(); // the other start has committed or given up: read again
+        }
+    }
+}
+
 bool progressTableExists(fb::Connection& db) {
     fb::Transaction tr(db);
     fb::Statement st(db, &tr);
@@ -127,8 +147,11 @@ int ApplyScript(const QString& path, fb::Statement& statement, qint64 size, bool
         fb::Transaction tr(db);
         fb::Statement run(db, &tr);
         // up.n first: the helpers below commit the transaction they run in, the line with it.
-        if (progressTable)
+        if (progressTable) {
+            if (lockProgress(tr, run) >= n)
+                continue;
             stageValue(run, kLinesKey, QString::number(n));
+        }
         if (sql.contains(QLatin1String(":blobdata")))
             ExecSqlWithBlobs(run, sql, folder);
         else
@@ -145,7 +168,8 @@ int ApplyScript(const QString& path, fb::Statement& statement, qint64 size, bool
     // up.s only now: a run cut short leaves it behind the file, so the next start reads the file again.
     fb::Transaction tr(db);
     fb::Statement st(db, &tr);
-    stageValue(st, kLinesKey, QString::number(std::max(done, count)));
+    const int applied = progressTable ? lockProgress(tr, st) : 0;
+    stageValue(st, kLinesKey, QString::number(std::max({applied, done, count})));
     if (size > 0)
         stageValue(st, kSizeKey, QString::number(script.completeBytes));
     tr.commit();

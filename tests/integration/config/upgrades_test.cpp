@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace merleg;
@@ -124,6 +126,33 @@ TEST_F(Upgrades, AnInterruptedWeighingScriptResumesAfterUpNThoughUpSStayedBehind
     EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "4");
     EXPECT_EQ(ReadSystemValue(mkSQL, "up.s"), QString::number(mended.size()));
     EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM W2"), 2);
+}
+
+// Workstations that share a site may start together: a line one of them applies is not run by the other.
+TEST_F(Upgrades, AStartThatMeetsAnotherOneRunsNoLineTwice) {
+    ExecSql(mkSQL, "CREATE TABLE W3 (A INTEGER)", true);
+    WriteSystemValue(mkSQL, "up.n", "0");
+    WriteSystemValue(mkSQL, "up.s", "0");
+    writeFile("merleg.up", line("INSERT INTO W3 VALUES (1)") + line("INSERT INTO W3 VALUES (2)"));
+    // The other workstation is applying line 1.
+    fb::Connection other;
+    other.open(site.weighingDatabase());
+    fb::Transaction otherLine(other);
+    fb::Statement otherSql(other, &otherLine);
+    otherSql.execute("UPDATE TS SET ERTEK = '1' WHERE KOD = 'up.n'");
+    otherSql.close();
+    otherSql.execute("INSERT INTO W3 VALUES (1)");
+    otherSql.close();
+    std::thread commitLater([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        otherLine.commit();
+    });
+    // Waits for the other line, then applies line 2 only.
+    EXPECT_NO_THROW(RunUpgrades(targets()));
+    commitLater.join();
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "2");
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM W3 WHERE A = 1"), 1);
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM W3 WHERE A = 2"), 1);
 }
 
 // A line is applied only with its line end; the file can be read while it is still being copied.
