@@ -18,7 +18,13 @@ int digitValue(QChar c) {
         return u - 'A' + 10;
     if (u >= 'a' && u <= 'y')
         return u - 'a' + 10;
-    return 0;
+    return -1;
+}
+
+QString describeChar(QChar c) {
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        return QStringLiteral("the control character %1").arg(c.unicode());
+    return QStringLiteral("\"%1\"").arg(c);
 }
 
 QChar digitChar(int v) {
@@ -30,11 +36,47 @@ constexpr int kMultiLineLimit = 4096;
 } // namespace
 
 QString DecodeScriptLine(const QString& line) {
+    // Every character is checked, the final single one too: a stray one there says the line is damaged.
+    for (int i = 0; i < line.size(); ++i)
+        if (digitValue(line.at(i)) < 0)
+            throw ScriptLineError(
+                QStringLiteral("%1 at position %2 is not a base-35 digit").arg(describeChar(line.at(i))).arg(i + 1),
+                i + 1);
     QByteArray bytes;
     bytes.reserve(line.size() / 2);
     for (int i = 0; i + 1 < line.size(); i += 2)
         bytes.append(static_cast<char>((digitValue(line.at(i)) * 35 + digitValue(line.at(i + 1))) & 0xFF));
     return FromWin1250(bytes);
+}
+
+ScriptLines SplitScriptLines(const QByteArray& content) {
+    ScriptLines out;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = content.indexOf('\n', start);
+        if (end < 0)
+            break;
+        qsizetype length = end - start;
+        while (length > 0 && content.at(start + length - 1) == '\r')
+            --length;
+        out.lines.append(content.mid(start, length));
+        start = end + 1;
+    }
+    out.completeBytes = start;
+    return out;
+}
+
+QString ScriptLineStatement(const QByteArray& line) {
+    if (line.isEmpty() || line.startsWith('#'))
+        return {};
+    const QString decoded = DecodeScriptLine(QString::fromLatin1(line));
+    // Statements with blob values go to their own routine as they are.
+    if (decoded.contains(QLatin1String(":blobdata")))
+        return decoded;
+    if (decoded.startsWith(QLatin1Char('|')) && decoded.size() - 1 > kMultiLineLimit)
+        throw ScriptLineError(
+            QStringLiteral("the multi-line statement is longer than %1 characters").arg(kMultiLineLimit), 1);
+    return ExpandMultiLine(decoded);
 }
 
 QString EncodeScriptLine(const QString& statement) {
@@ -169,6 +211,15 @@ QStringList SplitSqlSource(const QString& text, const QString& sourceName) {
     return statements;
 }
 
+QString RepeatableStatement(const QString& statement) {
+    static const QRegularExpression create(QStringLiteral("^(\\s*)CREATE\\s+(PROCEDURE|TRIGGER|FUNCTION)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = create.match(statement);
+    if (!m.hasMatch())
+        return statement;
+    return m.captured(1) + QStringLiteral("CREATE OR ALTER ") + m.captured(2) + statement.mid(m.capturedEnd());
+}
+
 QString BuildScript(const QStringList& sourceFiles) {
     QString out;
     for (const QString& path : sourceFiles) {
@@ -179,7 +230,7 @@ QString BuildScript(const QStringList& sourceFiles) {
         const QStringList statements = SplitSqlSource(QString::fromUtf8(f.readAll()), name);
         out += QStringLiteral("# ") + name + QStringLiteral("\r\n");
         for (const QString& s : statements)
-            out += EncodeScriptLine(PackStatement(s)) + QStringLiteral("\r\n");
+            out += EncodeScriptLine(PackStatement(RepeatableStatement(s))) + QStringLiteral("\r\n");
     }
     return out;
 }

@@ -2,6 +2,8 @@
 // SQL source files the build encodes into it.
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -13,8 +15,35 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "3D" decodes to 'v' (3 × 35 + 13 = 118); a final single digit is ignored; letters in any case.
+// A script line that the format does not allow; position counts characters from 1.
+class ScriptLineError : public std::runtime_error {
+public:
+    ScriptLineError(const QString& message, int position)
+        : std::runtime_error(message.toStdString()), position_(position) {}
+    int position() const { return position_; }
+
+private:
+    int position_;
+};
+
+// "3D" decodes to 'v' (3 × 35 + 13 = 118); a final single digit is ignored; letters in any case. A character
+// that is not a base-35 digit raises ScriptLineError: a damaged line must not run as some other statement.
 QString DecodeScriptLine(const QString& line);
+
+// The complete lines of a script file, without their line ends ("\n" and any "\r" before it). A last line
+// without its line end is left out, and so are its bytes: a file still being copied, or cut by a crash, must
+// not run a cut statement; the line waits until the file is whole.
+struct ScriptLines {
+    QList<QByteArray> lines;
+    qint64 completeBytes = 0; // up to and including the last line end
+};
+ScriptLines SplitScriptLines(const QByteArray& content);
+
+// The statement of one script line: empty for an empty line or a comment ("#" first); otherwise the line
+// decoded, with the multi-line form expanded (not for a statement with ":blobdata", which stays as it is).
+// Throws ScriptLineError for a line the format does not allow,
+// and for a multi-line statement longer than the form holds (cutting it would run another statement).
+QString ScriptLineStatement(const QByteArray& line);
 // The inverse; throws EncodingError for a character Windows-1250 cannot hold.
 QString EncodeScriptLine(const QString& statement);
 
@@ -32,8 +61,12 @@ QString PackStatement(const QString& statement);
 // statement, naming the source and line.
 QStringList SplitSqlSource(const QString& text, const QString& sourceName);
 
+// A procedure, trigger or function is written as CREATE OR ALTER: the line can then run again
+// whatever happened to the database in between. Any other statement is returned as it is.
+QString RepeatableStatement(const QString& statement);
+
 // The complete script file text for a list of SQL source files (in the given order): a comment line with
-// each file's name, then one encoded line per statement; lines end with CR LF.
+// each file's name, then one encoded line per statement (RepeatableStatement); lines end with CR LF.
 QString BuildScript(const QStringList& sourceFiles);
 
 } // namespace merleg

@@ -187,6 +187,36 @@ TEST_F(StartUp, ADamagedVkDatStillShowsTheDatabaseMessageWithTheBuiltInTexts) {
     EXPECT_TRUE(reporter.errors.at(0).startsWith("Error: I could not open the database!\n"))
         << reporter.errors.at(0).toStdString();
     EXPECT_TRUE(reporter.errors.at(0).contains("vk.fdb")) << reporter.errors.at(0).toStdString();
+// An upgrade input that cannot be applied as written stops the start with a message that names it.
+TEST_F(StartUp, AnUpgradeInputThatIsRefusedStopsTheStartWithItsName) {
+    // The site has applied the delivered vk.up: a damaged line comes after its last line.
+    QFile delivered(QDir(MERLEG_PROGRAM_DIR).filePath("setup/vk.up"));
+    ASSERT_TRUE(delivered.open(QIODevice::ReadOnly));
+    const QByteArray script = delivered.readAll();
+    const QString damagedLine = QString::number(script.count('\n') + 1);
+    const struct {
+        const char* file;
+        QByteArray content;
+        QString says;
+    } cases[] = {
+        {"vk.up", script + "3D?3D\r\n", "vk.up, line " + damagedLine + ": \"?\" at position 3 is not a base-35 digit"},
+        {"setup.ini", "[SQL.MERLEG]\r\na=UPDATE TMERLEG SET MEGJ='x' || FRSZ WHERE MERLEGID=1\r\n",
+         "setup.ini, [SQL.MERLEG] a=UPDATE TMERLEG"},
+    };
+    for (const auto& c : cases) {
+        {
+            QFile f(site.programFile(c.file));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        reporter.errors.clear();
+        auto data = open();
+        EXPECT_FALSE(opened) << c.file;
+        ASSERT_EQ(reporter.errors.size(), 1) << c.file;
+        EXPECT_TRUE(reporter.errors.at(0).contains(c.says)) << reporter.errors.at(0).toStdString();
+        EXPECT_TRUE(QFile::exists(site.programFile(c.file)));
+        QFile::remove(site.programFile(c.file));
+    }
 }
 
 TEST_F(StartUp, AServerThatDoesNotAnswerFailsWithinSeconds) {

@@ -5,11 +5,16 @@
 #include "config/upgrades.h"
 #include "data/sql_helpers.h"
 #include "support/site_fixture.h"
+#include "support/temp_database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace merleg;
 
@@ -88,14 +93,146 @@ TEST_F(Upgrades, ACommentOnlyScriptStillAdvancesUpN) {
     EXPECT_EQ(ReadSystemValue(vksql, "up.n"), "3");
 }
 
-TEST_F(Upgrades, AFailingLineStopsAndKeepsUpN) {
+TEST_F(Upgrades, AFailingLineStopsAndTheLinesBeforeItStayCounted) {
     WriteSystemValue(vksql, "up.n", "0");
-    writeFile("vk.up", line("CREATE TABLE T2 (A INTEGER)") + line("INSERT INTO NO_SUCH_TABLE VALUES (1)") +
-                           line("CREATE TABLE T3 (A INTEGER)"));
+    const QByteArray applied =
+        line("CREATE TABLE T2 (A INTEGER)") + "# a comment\r\n" + line("INSERT INTO T2 VALUES (1)");
+    writeFile("vk.up", applied + line("INSERT INTO NO_SUCH_TABLE VALUES (1)") + line("CREATE TABLE T3 (A INTEGER)"));
     EXPECT_THROW(RunUpgrades(targets()), fb::Error);
-    EXPECT_EQ(ReadSystemValue(vksql, "up.n"), "0");
+    EXPECT_EQ(ReadSystemValue(vksql, "up.n"), "3");
     EXPECT_TRUE(QFile::exists(site.programFile("vk.up")));
     EXPECT_EQ(count(vksql, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T3'"), 0);
+    // The mended delivery goes on from the failed line: nothing before it runs again.
+    writeFile("vk.up", applied + line("INSERT INTO T2 VALUES (2)") + line("CREATE TABLE T3 (A INTEGER)"));
+    RunUpgrades(targets());
+    EXPECT_EQ(ReadSystemValue(vksql, "up.n"), "5");
+    EXPECT_EQ(count(vksql, "SELECT COUNT(*) FROM T2"), 2);
+    EXPECT_EQ(count(vksql, "SELECT COUNT(*) FROM T3"), 0);
+    EXPECT_FALSE(QFile::exists(site.programFile("vk.up")));
+}
+
+TEST_F(Upgrades, AnInterruptedWeighingScriptResumesAfterUpNThoughUpSStayedBehind) {
+    const QByteArray first = line("CREATE TABLE W2 (A INTEGER)") + line("INSERT INTO W2 VALUES (1)");
+    WriteSystemValue(mkSQL, "up.n", "0");
+    WriteSystemValue(mkSQL, "up.s", "0");
+    writeFile("merleg.up", first + line("ALTER TABLE W2 ADD B NO_SUCH_TYPE") + line("INSERT INTO W2 VALUES (3)"));
+    EXPECT_THROW(RunUpgrades(targets()), fb::Error);
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "2");
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.s"), "0");
+    // The next start reads the file again (up.s is behind it) and runs only the lines after up.n.
+    const QByteArray mended = first + line("ALTER TABLE W2 ADD B INTEGER") + line("INSERT INTO W2 VALUES (3, 3)");
+    writeFile("merleg.up", mended);
+    RunUpgrades(targets());
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "4");
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.s"), QString::number(mended.size()));
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM W2"), 2);
+}
+
+// Workstations that share a site may start together: a line one of them applies is not run by the other.
+TEST_F(Upgrades, AStartThatMeetsAnotherOneRunsNoLineTwice) {
+    ExecSql(mkSQL, "CREATE TABLE W3 (A INTEGER)", true);
+    WriteSystemValue(mkSQL, "up.n", "0");
+    WriteSystemValue(mkSQL, "up.s", "0");
+    writeFile("merleg.up", line("INSERT INTO W3 VALUES (1)") + line("INSERT INTO W3 VALUES (2)"));
+    // The other workstation is applying line 1.
+    fb::Connection other;
+    other.open(site.weighingDatabase());
+    fb::Transaction otherLine(other);
+    fb::Statement otherSql(other, &otherLine);
+    otherSql.execute("UPDATE TS SET ERTEK = '1' WHERE KOD = 'up.n'");
+    otherSql.close();
+    otherSql.execute("INSERT INTO W3 VALUES (1)");
+    otherSql.close();
+    std::thread commitLater([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        otherLine.commit();
+    });
+    // Waits for the other line, then applies line 2 only.
+    EXPECT_NO_THROW(RunUpgrades(targets()));
+    commitLater.join();
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "2");
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM W3 WHERE A = 1"), 1);
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM W3 WHERE A = 2"), 1);
+}
+
+// A line is applied only with its line end; the file can be read while it is still being copied.
+TEST_F(Upgrades, ALastLineWithoutItsLineEndWaitsForTheNextStart) {
+    ExecSql(vksql, "CREATE TABLE TM (ID INTEGER, FLAG VARCHAR(1))", true);
+    ExecSql(vksql, "INSERT INTO TM VALUES (41, '')", true);
+    ExecSql(mkSQL, "CREATE TABLE TM (ID INTEGER, FLAG VARCHAR(1))", true);
+    ExecSql(mkSQL, "INSERT INTO TM VALUES (41, '')", true);
+    const QByteArray head = line("INSERT INTO TM VALUES (42, '')");
+    const QByteArray last = EncodeScriptLine("UPDATE TM SET FLAG='D' WHERE ID=42").toLatin1();
+    const int cut = EncodeScriptLine("UPDATE TM SET FLAG='D'").size();
+    WriteSystemValue(vksql, "up.n", "0");
+    WriteSystemValue(mkSQL, "up.n", "0");
+    WriteSystemValue(mkSQL, "up.s", "0");
+    const struct { QByteArray tail; } partial[] = {{last.left(cut)}, {last.left(cut + 1)}, {last}, {last + "\r"}};
+    for (const auto& p : partial) {
+        writeFile("vk.up", head + p.tail);
+        writeFile("merleg.up", head + p.tail);
+        RunUpgrades(targets());
+        for (fb::Statement* sql : {&vksql, &mkSQL}) {
+            EXPECT_EQ(count(*sql, "SELECT COUNT(*) FROM TM WHERE FLAG='D'"), 0) << p.tail.size();
+            EXPECT_EQ(count(*sql, "SELECT COUNT(*) FROM TM"), 2);
+            EXPECT_EQ(ReadSystemValue(*sql, "up.n"), "1");
+        }
+        EXPECT_TRUE(QFile::exists(site.programFile("vk.up")));
+        EXPECT_EQ(ReadSystemValue(mkSQL, "up.s"), QString::number(head.size()));
+    }
+    // The copy ends: the whole statement runs, once.
+    writeFile("vk.up", head + last + "\r\n");
+    writeFile("merleg.up", head + last + "\r\n");
+    RunUpgrades(targets());
+    for (fb::Statement* sql : {&vksql, &mkSQL}) {
+        EXPECT_EQ(count(*sql, "SELECT COUNT(*) FROM TM WHERE FLAG='D'"), 1);
+        EXPECT_EQ(count(*sql, "SELECT COUNT(*) FROM TM WHERE FLAG='D' AND ID=42"), 1);
+        EXPECT_EQ(ReadSystemValue(*sql, "up.n"), "2");
+    }
+    EXPECT_FALSE(QFile::exists(site.programFile("vk.up")));
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.s"), QString::number(head.size() + last.size() + 2));
+}
+
+TEST_F(Upgrades, ADamagedLineStopsTheUpgradeNamingFileAndLineBeforeAnythingRuns) {
+    WriteSystemValue(vksql, "up.n", "1");
+    QByteArray damaged = EncodeScriptLine("INSERT INTO T4 VALUES (2)").toLatin1();
+    damaged[6] = '!';
+    writeFile("vk.up",
+              line("CREATE TABLE T4 (A INTEGER)") + line("CREATE TABLE T5 (A INTEGER)") + "# x\r\n" + damaged + "\r\n");
+    try {
+        RunUpgrades(targets());
+        FAIL();
+    } catch (const UpgradeScriptError& e) {
+        const QString message = QString::fromUtf8(e.what());
+        EXPECT_TRUE(
+            message.contains(QDir::toNativeSeparators(site.programFile("vk.up")) + ", line 4: \"!\" at position 7"))
+            << e.what();
+    }
+    EXPECT_EQ(ReadSystemValue(vksql, "up.n"), "1");
+    EXPECT_EQ(count(vksql, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T5'"), 0);
+    EXPECT_TRUE(QFile::exists(site.programFile("vk.up")));
+}
+
+// TS cannot be written in the transaction that creates it: its first up.n follows in a transaction of its own.
+TEST_F(Upgrades, ANewDatabaseCountsFromTheLineThatCreatesItsProgressTable) {
+    const QString path = site.file("new.fdb");
+    const QByteArray head = line("CREATE TABLE TS (KOD VARCHAR(50) NOT NULL PRIMARY KEY, ERTEK VARCHAR(1000))");
+    writeFile("new.up", head + line("INSERT INTO NO_SUCH_TABLE VALUES (1)"));
+    {
+        auto db = test::CreateEmptyDatabase(path);
+        fb::Statement sql(*db);
+        EXPECT_THROW(ApplyScript(site.programFile("new.up"), sql, 0), fb::Error);
+        EXPECT_EQ(ReadSystemValue(sql, "up.n"), "1");
+        // A start cut between the commit of TS and its first up.n leaves TS without up.n.
+        ExecSql(sql, "DELETE FROM TS", true);
+    }
+    writeFile("new.up", head + line("CREATE TABLE N1 (A INTEGER)") + line("INSERT INTO N1 VALUES (1)"));
+    fb::Connection db;
+    db.open(path);
+    fb::Statement sql(db);
+    EXPECT_EQ(ApplyScript(site.programFile("new.up"), sql, 0), 3);
+    EXPECT_EQ(ReadSystemValue(sql, "up.n"), "3");
+    EXPECT_EQ(count(sql, "SELECT COUNT(*) FROM N1"), 1);
 }
 
 TEST_F(Upgrades, AScriptThatCannotBeReadIsAnErrorAndStays) {
@@ -148,7 +285,7 @@ TEST_F(Upgrades, SetupFileSectionsGoToTheirPlaces) {
                                "[merleg.TLANGHU.lang]\r\n"
                                "fmain.lmcikk=Cikk (c\xe9g)\r\n"
                                "[SQL.MERLEG]\r\n"
-                               "a=CREATE TABLE S1 (A INTEGER)|INSERT INTO S1 VALUES (1)||INSERT INTO S1 VALUES (2)\r\n"
+                               "a=CREATE TABLE S1 (A VARCHAR(10))|INSERT INTO S1 VALUES ('x|y')|\r\n"
                                "[SQL.VK]\r\n"
                                "a=CREATE TABLE NEVER (A INTEGER)\r\n");
     RunUpgrades(targets());
@@ -167,8 +304,8 @@ TEST_F(Upgrades, SetupFileSectionsGoToTheirPlaces) {
     ASSERT_TRUE(mkSQL.next());
     EXPECT_EQ(mkSQL.text(0), QStringLiteral("Cikk (cég)"));
     mkSQL.close();
-    // The statements stop at the first empty piece.
-    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM S1"), 1);
+    // A bar inside a literal belongs to it; the empty piece at the end stops the line.
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM S1 WHERE A='x|y'"), 1);
     EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'NEVER'"), 0);
 }
 
@@ -191,6 +328,91 @@ TEST_F(Upgrades, AMalformedSetupFileChangesNothingAndStays) {
     }
     EXPECT_TRUE(QFile::exists(site.programFile("setup.ini")));
     EXPECT_EQ(count(vksql, "SELECT COUNT(*) FROM TPAR WHERE KOD='prg.ekaer' AND ERTEK='1'"), 0);
+}
+
+// A line that cannot run whole is refused, and so is the file: nothing of it runs and it stays for mending.
+TEST_F(Upgrades, ASetupFileWithARefusedLineRunsNothing) {
+    ExecSql(mkSQL, "CREATE TABLE S3 (ID INTEGER, A VARCHAR(20), B VARCHAR(20))", true);
+    ExecSql(mkSQL, "INSERT INTO S3 VALUES (1, 'a', 'b')", true);
+    ExecSql(mkSQL, "INSERT INTO S3 VALUES (2, 'a', 'b')", true);
+    const struct {
+        QByteArray section;
+        QByteArray line;
+        const char* why;
+    } cases[] = {
+        {"SQL.MERLEG", "a=UPDATE S3 SET A='x' || B WHERE ID=1", "empty statement"},
+        {"SQL.MERLEG", "a=UPDATE S3 SET A='x|y WHERE ID=1", "not closed"},
+        {"SQL.MERLEG", "a=UPDATE S3 SET A='" + QByteArray(4100, 'x') + "' WHERE ID=1", "longer than 4096"},
+        {"hu.TLANGHU (kod, nev) VALUES ('x', (SELECT FIRST 1 USERPW FROM TUSER)) --.LANG", "a=b",
+         "not a language table"},
+    };
+    for (const auto& c : cases) {
+        writeFile("setup.ini", "[PAR]\r\nprg.ekaer=1=0\r\n[SQL.MERLEG]\r\nb=UPDATE S3 SET B='changed'\r\n[" +
+                                   c.section + "]\r\n" + c.line + "\r\n");
+        try {
+            RunUpgrades(targets());
+            ADD_FAILURE() << c.why;
+        } catch (const SetupFileError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.why)) << e.what();
+        }
+        EXPECT_TRUE(QFile::exists(site.programFile("setup.ini")));
+        EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM S3 WHERE A='a' AND B='b'"), 2) << c.why;
+        EXPECT_EQ(count(vksql, "SELECT COUNT(*) FROM TPAR WHERE KOD='prg.ekaer' AND ERTEK='1'"), 0);
+        EXPECT_EQ(count(vksql, "SELECT COUNT(*) FROM TLANGHU WHERE KOD IN ('a', 'x')"), 0);
+    }
+}
+
+// Root may delete anything in a writable folder: the file itself is made immutable instead.
+TEST_F(Upgrades, ASetupFileThatCannotBeDeletedStopsTheStart) {
+    ExecSql(mkSQL, "CREATE TABLE S4 (A INTEGER)", true);
+    writeFile("setup.ini", "[SQL.MERLEG]\r\na=INSERT INTO S4 VALUES (1)\r\n");
+    const QString file = site.programFile("setup.ini");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        if (QProcess::execute("chattr", {"+i", file}) != 0)
+            GTEST_SKIP() << "chattr cannot make the file immutable here";
+    } else {
+        QFile::setPermissions(site.programFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    try {
+        RunUpgrades(targets());
+        ADD_FAILURE();
+    } catch (const SetupFileError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("cannot be deleted")) << e.what();
+    }
+    if (root)
+        QProcess::execute("chattr", {"-i", file});
+    else
+        QFile::setPermissions(site.programFolder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(QFile::exists(file));
+    // A folder that is known to refuse runs nothing; otherwise the lines ran once and the start stops.
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM S4"), root ? 1 : 0);
+}
+
+// The encoder writes triggers as CREATE OR ALTER, so such a line runs again where it has already run.
+TEST_F(Upgrades, AnEncodedTriggerCanRunAgain) {
+    QFile source(site.file("0001_trigger.sql"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("CREATE TABLE P1 (A INTEGER);\n"
+                 "SET TERM ^ ;\n"
+                 "CREATE TRIGGER P1_BI FOR P1 BEFORE INSERT AS\n"
+                 "BEGIN\n"
+                 "  NEW.A = 7;\n"
+                 "END^\n"
+                 "SET TERM ; ^\n");
+    source.close();
+    WriteSystemValue(mkSQL, "up.n", "0");
+    WriteSystemValue(mkSQL, "up.s", "0");
+    writeFile("merleg.up", BuildScript({site.file("0001_trigger.sql")}).toLatin1());
+    RunUpgrades(targets());
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "3");
+    WriteSystemValue(mkSQL, "up.n", "2");
+    WriteSystemValue(mkSQL, "up.s", "0");
+    RunUpgrades(targets());
+    EXPECT_EQ(ReadSystemValue(mkSQL, "up.n"), "3");
+    ExecSql(mkSQL, "INSERT INTO P1 VALUES (1)", true);
+    EXPECT_EQ(count(mkSQL, "SELECT COUNT(*) FROM P1 WHERE A = 7"), 1);
 }
 
 TEST_F(Upgrades, ParametersAreDeliveredWithTheirDefaults) {
