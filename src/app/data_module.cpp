@@ -24,6 +24,7 @@ namespace {
 TData* g_instance = nullptr;
 
 const QString kPrg = QStringLiteral("prg");
+constexpr int kTicketPrefixLength = 3;
 
 QString nowText(Clock& clock) {
     return clock.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -153,6 +154,16 @@ bool TData::Open(const IniFile& settings, const QString& settingsPath) {
 
         // Step 14: texts and parameters.
         ticketPrefix = settings_.value(kPrg, QStringLiteral("pre"));
+        if (ticketPrefix.size() > kTicketPrefixLength) {
+            // The PRE column holds three characters: a longer prefix would make every new ticket fail.
+            failure_ = QStringLiteral("%1: [prg] pre = \"%2\" is too long; a ticket number prefix has at most %3 "
+                                      "characters")
+                           .arg(QDir::toNativeSeparators(settingsPath_), ticketPrefix)
+                           .arg(kTicketPrefixLength);
+            WriteLog(failure_);
+            reporter_.showError(FallbackMessage(QStringLiteral("e"), language), failure_);
+            return false;
+        }
         messages_.SetLanguage(language, vksql_.get(), mkSQL_.get());
         params_.Load(*vksql_, *mkSQL_, QDir(TempFolder).filePath(QStringLiteral("vk-par.log")));
         WriteLog(QStringLiteral("pcreate ok"));

@@ -4,6 +4,7 @@
 #include "base/text_utils.h"
 #include "config/message_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -19,7 +20,16 @@ std::optional<QString> formatOne(QChar conv, int precision, const QVariant& arg,
         const qlonglong v = arg.toLongLong(&ok);
         if (!ok)
             return std::nullopt;
-        return precision > 0 ? ZeroPad(v, precision) : QString::number(v);
+        if (precision <= 0)
+            return QString::number(v);
+        // Padded here rather than by negating: the most negative number has no positive counterpart.
+        QString digits = QString::number(v);
+        const bool negative = digits.startsWith(QLatin1Char('-'));
+        if (negative)
+            digits.remove(0, 1);
+        if (digits.size() < precision)
+            digits.prepend(QString(precision - digits.size(), QLatin1Char('0')));
+        return negative ? QLatin1Char('-') + digits : digits;
     }
     case 'n': {
         bool ok = false;
@@ -68,12 +78,16 @@ QString FormatText(const QString& format, const QVariantList& args, const QLocal
         int precision = -1;
         if (j < n && format.at(j) == QLatin1Char('.')) {
             ++j;
-            int start = j;
-            while (j < n && format.at(j).isDigit())
+            const int start = j;
+            precision = 0;
+            // Read digit by digit and capped, so that neither a long run of digits nor a huge precision
+            // ("%.2000000000d") can overflow or ask for gigabytes of padding.
+            while (j < n && format.at(j) >= QLatin1Char('0') && format.at(j) <= QLatin1Char('9')) {
+                precision = std::min(precision * 10 + (format.at(j).unicode() - '0'), kMaxFormatPrecision);
                 ++j;
+            }
             if (j == start)
                 return format;
-            precision = format.mid(start, j - start).toInt();
         }
         if (j >= n || next >= args.size())
             return format;

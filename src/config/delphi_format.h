@@ -8,6 +8,9 @@
 
 namespace merleg {
 
+// The largest precision a placeholder gets ("%.2000000000d" pads to this many digits); more is never meant.
+inline constexpr int kMaxFormatPrecision = 64;
+
 // Fills the placeholders in order. A text whose placeholders do not match the arguments (too few
 // arguments, an unknown conversion, a number for %d that is not a number) is returned as it is,
 // so a faulty stored text never breaks the program.

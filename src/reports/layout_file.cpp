@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -40,6 +41,59 @@ std::optional<ElementKind> KindFromName(const QString& word) {
         if (ElementKindName(k).compare(word, Qt::CaseInsensitive) == 0)
             return k;
     return std::nullopt;
+}
+
+// The numbers a layout may hold. Beyond these no paper exists, and later conversions to device units,
+// text rows and whole numbers would overflow; a file holding more is refused, and nothing writes more.
+struct NumberRule {
+    const char* name;
+    double min;
+    double max;
+    bool whole;
+};
+
+constexpr double kMaxInches = 200; // about 5 m
+constexpr NumberRule kNumberRules[] = {
+    {"Left", -kMaxInches, kMaxInches, false},
+    {"Top", -kMaxInches, kMaxInches, false},
+    {"Width", 0, kMaxInches, false},
+    {"Height", 0, kMaxInches, false},
+    {"PageWidth", 0.01, kMaxInches, false},
+    {"PageHeight", 0.01, kMaxInches, false},
+    {"PaperSize", 0, 32767, true},
+    {"LineWidth", 0, 100, false},
+    {"LineWidthType", 0, 255, true},
+    {"Font size", 1, 1000, false},
+};
+
+const NumberRule& RuleFor(const char* name) {
+    for (const NumberRule& r : kNumberRules)
+        if (qstrcmp(r.name, name) == 0)
+            return r;
+    Q_UNREACHABLE();
+}
+
+// Empty when the value may stand in a layout, otherwise why not.
+QString NumberProblem(const NumberRule& rule, double v) {
+    if (!std::isfinite(v) || v < rule.min || v > rule.max)
+        return QStringLiteral("%1 must lie between %2 and %3")
+            .arg(QLatin1String(rule.name))
+            .arg(rule.min)
+            .arg(rule.max);
+    if (rule.whole && v != std::floor(v))
+        return QStringLiteral("%1 must be a whole number").arg(QLatin1String(rule.name));
+    return {};
+}
+
+// Names are one word: no blanks (they end the name), no points (they join report and element) and no
+// equals sign (a line with one is a property).
+bool IsLayoutName(const QString& name) {
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name)
+        if (c.isSpace() || c == QLatin1Char('.') || c == QLatin1Char('='))
+            return false;
+    return true;
 }
 
 QString Quote(const QString& text) {
@@ -118,8 +172,8 @@ private:
             stack_.pop_back();
             return;
         }
-        if (name.isEmpty() || name.contains(QLatin1Char(' ')) || name.contains(QLatin1Char('.')))
-            fail(QStringLiteral("\"%1\" needs one name without blanks or points").arg(word));
+        if (!IsLayoutName(name))
+            fail(QStringLiteral("\"%1\" needs one name without blanks, points or \"=\"").arg(word));
         if (word == QLatin1String("report")) {
             if (!stack_.empty())
                 fail(QStringLiteral("a report must not be inside another element"));
@@ -165,10 +219,21 @@ private:
     double number(const QString& v) const {
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(d))
             fail(QStringLiteral("\"%1\" is not a number").arg(v));
         return d;
     }
+
+    // A number checked against its rule before anything converts it.
+    double number(const QString& v, const char* rule) const {
+        const double d = number(v);
+        const QString problem = NumberProblem(RuleFor(rule), d);
+        if (!problem.isEmpty())
+            fail(QStringLiteral("%1 (%2)").arg(problem, v));
+        return d;
+    }
+
+    int wholeNumber(const QString& v, const char* rule) const { return static_cast<int>(number(v, rule)); }
 
     bool boolean(const QString& v) const {
         if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1"))
@@ -180,6 +245,13 @@ private:
 
     // A quoted text; texts may be joined with "+" and the word nl stands for a line break.
     QString text(const QString& v) const {
+        int end = 0;
+        return text(v, end, QChar());
+    }
+
+    // The text at the start of v, up to the character stop (not in quotes) or the end; end is set to where
+    // it stopped.
+    QString text(const QString& v, int& end, QChar stop) const {
         QString out;
         int i = 0;
         const int n = v.size();
@@ -190,6 +262,8 @@ private:
                 ++i;
                 continue;
             }
+            if (!expectTerm && !stop.isNull() && c == stop)
+                break;
             if (expectTerm && c == QLatin1Char('"')) {
                 ++i;
                 bool closed = false;
@@ -222,6 +296,7 @@ private:
         }
         if (expectTerm)
             fail(QStringLiteral("a text in double quotes expected: %1").arg(v));
+        end = i;
         return out;
     }
 
@@ -260,16 +335,17 @@ private:
     // Font = "Liberation Sans", 10, bold italic
     ReportFont font(const QString& v) const {
         ReportFont f;
-        const int close = v.indexOf(QLatin1Char('"'), 1);
-        if (!v.startsWith(QLatin1Char('"')) || close < 0)
+        if (!v.startsWith(QLatin1Char('"')))
             fail(QStringLiteral("a font is written \"name\", size, style"));
-        f.Name = v.mid(1, close - 1);
-        const QStringList rest = v.mid(close + 1).split(QLatin1Char(','));
+        // The name is a text like any other: doubled quotes, commas and line breaks read back as written.
+        int end = 0;
+        f.Name = text(v, end, QLatin1Char(','));
+        const QStringList rest = v.mid(end).split(QLatin1Char(','));
         // rest[0] is what stood between the name and the first comma: nothing.
         if (!rest.value(0).trimmed().isEmpty())
             fail(QStringLiteral("a font is written \"name\", size, style"));
         if (rest.size() > 1)
-            f.Size = number(rest[1].trimmed());
+            f.Size = number(rest[1].trimmed(), "Font size");
         if (rest.size() > 2) {
             const QString style = rest[2].trimmed();
             f.Style = style.isEmpty() ? 0 : set(style, kFontStyleNames);
@@ -325,13 +401,13 @@ private:
             fail(QStringLiteral("a report has no property %1").arg(prop));
         TRaveComponent* e = o.element;
         if (is("Left"))
-            e->Left = number(v);
+            e->Left = number(v, "Left");
         else if (is("Top"))
-            e->Top = number(v);
+            e->Top = number(v, "Top");
         else if (is("Width"))
-            e->Width = number(v);
+            e->Width = number(v, "Width");
         else if (is("Height"))
-            e->Height = number(v);
+            e->Height = number(v, "Height");
         else if (is("Visible"))
             e->Visible = boolean(v);
         else if (!kindProperty(o, e, prop, v))
@@ -344,11 +420,11 @@ private:
         case ElementKind::Page: {
             auto* p = static_cast<TRavePage*>(e);
             if (is("PageWidth"))
-                p->PageWidth = number(v);
+                p->PageWidth = number(v, "PageWidth");
             else if (is("PageHeight"))
-                p->PageHeight = number(v);
+                p->PageHeight = number(v, "PageHeight");
             else if (is("PaperSize"))
-                p->PaperSize = static_cast<int>(number(v));
+                p->PaperSize = wholeNumber(v, "PaperSize");
             else if (is("WasteFit"))
                 p->WasteFit = boolean(v);
             else
@@ -424,9 +500,9 @@ private:
             if (is("LineStyle"))
                 l->LineStyle = choice(v, kLineStyleNames);
             else if (is("LineWidth"))
-                l->LineWidth = number(v);
+                l->LineWidth = number(v, "LineWidth");
             else if (is("LineWidthType"))
-                l->LineWidthType = static_cast<int>(number(v));
+                l->LineWidthType = wholeNumber(v, "LineWidthType");
             else
                 return false;
             return true;
@@ -474,7 +550,25 @@ template <size_t N> QString ChoiceText(int value, const NamedBit (&names)[N]) {
     return QString::number(value);
 }
 
+// The writer refuses what the reader would refuse, so that a saved layout always opens again.
+[[noreturn]] void CannotWrite(const QString& why) {
+    throw ReportError(QStringLiteral("The report layout cannot be written: %1").arg(why));
+}
+
+void CheckName(const QString& kind, const QString& name) {
+    if (!IsLayoutName(name))
+        CannotWrite(
+            QStringLiteral("the %1 name \"%2\" is not one word without blanks, points or \"=\"").arg(kind, name));
+}
+
+void CheckNumber(const TRaveComponent* e, const char* rule, double v) {
+    const QString problem = NumberProblem(RuleFor(rule), v);
+    if (!problem.isEmpty())
+        CannotWrite(QStringLiteral("%1 %2: %3 (%4)").arg(ElementKindName(e->kind()), e->Name, problem, Number(v)));
+}
+
 void WriteElement(const TRaveComponent* e, int depth, QStringList& out) {
+    CheckName(ElementKindName(e->kind()), e->Name);
     const QString pad(depth * 2, QLatin1Char(' '));
     const QString in = pad + QStringLiteral("  ");
     out << pad + ElementKindName(e->kind()) + QLatin1Char(' ') + e->Name;
@@ -483,11 +577,15 @@ void WriteElement(const TRaveComponent* e, int depth, QStringList& out) {
         out << in + QLatin1String(name) + QStringLiteral(" = ") + value;
     };
     auto num = [&](const char* name, double v, double def) {
+        CheckNumber(e, name, v);
         if (v != def)
             prop(name, Number(v));
     };
     if (e->kind() == ElementKind::Page) {
         const auto* p = static_cast<const TRavePage*>(e);
+        CheckNumber(e, "PageWidth", p->PageWidth);
+        CheckNumber(e, "PageHeight", p->PageHeight);
+        CheckNumber(e, "PaperSize", p->PaperSize);
         prop("PageWidth", Number(p->PageWidth));
         prop("PageHeight", Number(p->PageHeight));
         if (p->PaperSize != 0)
@@ -548,6 +646,7 @@ void WriteElement(const TRaveComponent* e, int depth, QStringList& out) {
         if (!format.isEmpty())
             prop("DisplayFormat", Quote(format));
         prop("FontJustify", ChoiceText(t->FontJustify, kJustifyNames));
+        CheckNumber(e, "Font size", t->Font.Size);
         QString font = Quote(t->Font.Name) + QStringLiteral(", ") + Number(t->Font.Size);
         if (t->Font.Style)
             font += QStringLiteral(", ") + SetText(t->Font.Style, kFontStyleNames).replace(QLatin1Char(','), QString());
@@ -555,6 +654,8 @@ void WriteElement(const TRaveComponent* e, int depth, QStringList& out) {
     }
     if (e->kind() == ElementKind::HLine) {
         const auto* l = static_cast<const TRaveHLine*>(e);
+        CheckNumber(e, "LineWidth", l->LineWidth);
+        CheckNumber(e, "LineWidthType", l->LineWidthType);
         if (l->LineStyle != LineSolid)
             prop("LineStyle", ChoiceText(l->LineStyle, kLineStyleNames));
         prop("LineWidth", Number(l->LineWidth));
@@ -593,12 +694,21 @@ QString SaveLayoutText(const TRvProject& project) {
     if (project.ActiveReport && project.reports().size() > 1 && project.ActiveReport != project.reports().front().get())
         out << QStringLiteral("ActiveReport = ") + project.ActiveReport->Name;
     for (auto& v : project.dataViews()) {
+        CheckName(QStringLiteral("dataview"), v->Name);
         out << QStringLiteral("dataview ") + v->Name;
         if (!v->ConnectionName.isEmpty())
             out << QStringLiteral("  Connection = ") + Quote(v->ConnectionName);
+        if (!v->fields.isEmpty()) {
+            // The reader splits them at commas and skips empty ones.
+            for (const QString& f : v->fields)
+                if (f.isEmpty() || f.contains(QLatin1Char(',')))
+                    CannotWrite(QStringLiteral("the data view %1 has a field named \"%2\"").arg(v->Name, f));
+            out << QStringLiteral("  Fields = ") + Quote(v->fields.join(QLatin1Char(',')));
+        }
         out << QStringLiteral("end");
     }
     for (auto& r : project.reports()) {
+        CheckName(QStringLiteral("report"), r->Name);
         out << QStringLiteral("report ") + r->Name;
         for (auto& p : r->pages())
             WriteElement(p.get(), 1, out);

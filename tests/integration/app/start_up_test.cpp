@@ -85,6 +85,40 @@ TEST_F(StartUp, MissingSystemDatabaseShowsOneErrorAndStops) {
     EXPECT_FALSE(data->dbmerleg().isOpen());
 }
 
+// The ticket number prefix goes into a column of three characters; a longer one is refused at start-up
+// rather than failing every new ticket later.
+struct PrefixCase {
+    const char* value;
+    bool accepted;
+};
+void PrintTo(const PrefixCase& c, std::ostream* os) {
+    *os << '"' << c.value << '"';
+}
+
+class TicketPrefix : public StartUp, public ::testing::WithParamInterface<PrefixCase> {};
+
+TEST_P(TicketPrefix, LongerThanTheColumnIsRefusedNamingTheKey) {
+    const QString prefix = QString::fromUtf8(GetParam().value);
+    site.setSetting("prg", "pre", prefix);
+    auto data = open();
+    if (GetParam().accepted) {
+        ASSERT_TRUE(opened) << reporter.errors.join("\n").toStdString();
+        EXPECT_EQ(data->ticketPrefix, prefix);
+        return;
+    }
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(reporter.errors.size(), 1);
+    EXPECT_TRUE(reporter.errors.at(0).contains("[prg] pre = \"" + prefix + "\""))
+        << reporter.errors.at(0).toStdString();
+    EXPECT_TRUE(reporter.errors.at(0).contains(QDir::toNativeSeparators(site.settingsPath())));
+    EXPECT_TRUE(reporter.errors.at(0).contains("at most 3 characters"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TicketPrefix,
+                         ::testing::Values(PrefixCase{"", true}, PrefixCase{"K", true}, PrefixCase{"ABC", true},
+                                           PrefixCase{"ŐÜÁ", true}, PrefixCase{"ABCD", false},
+                                           PrefixCase{"ABCDEFGHIJ", false}, PrefixCase{"ŐÜÁŰ", false}));
+
 TEST_F(StartUp, MissingVkDatShowsTheFallbackErrorWithItsPath) {
     QFile::remove(site.programFile("vk.dat"));
     site.setSetting("prg", "lang", "english");

@@ -6,6 +6,7 @@
 #include "support/qt_printers.h"
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,133 @@ INSTANTIATE_TEST_SUITE_P(
                   ":6: no databand named nincs"},
         BadLayout{"merleg-report-layout 1\nreport r\n page p\n  text t\n   Text = \"open\n  end\n end\nend",
                   ":5: unterminated"},
-        BadLayout{"merleg-report-layout 1\nend\n", "without an element"}));
+        BadLayout{"merleg-report-layout 1\nend\n", "without an element"},
+        BadLayout{"merleg-report-layout 1\nreport r\n page p\n  text =x\n  end\n end\nend", ":4: a page has no"},
+        BadLayout{"merleg-report-layout 1\nreport r\n page p\n  text a=b\n  end\n end\nend",
+                  ":4: \"text\" needs one"}));
+
+// A page with one property line; the numbers it may hold are bounded before anything converts them.
+std::string PageWith(const char* property) {
+    return std::string("merleg-report-layout 1\nreport r\n page p\n  ") + property + "\n end\nend\n";
+}
+std::string LineWith(const char* property) {
+    return std::string("merleg-report-layout 1\nreport r\n page p\n  hline h\n   ") + property + "\n  end\n end\nend\n";
+}
+std::string TextWith(const char* property) {
+    return std::string("merleg-report-layout 1\nreport r\n page p\n  text t\n   ") + property + "\n  end\n end\nend\n";
+}
+
+struct NumberCase {
+    std::string text;
+    const char* message; // empty: accepted
+};
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
+class LayoutNumberTest : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(LayoutNumberTest, IsReadWithinItsBoundsAndRefusedBeyond) {
+    const NumberCase& c = GetParam();
+    TRvProject project;
+    if (*c.message == 0) {
+        EXPECT_NO_THROW(LoadLayoutText(QString::fromStdString(c.text), project, QStringLiteral("jo.rav")));
+        return;
+    }
+    try {
+        LoadLayoutText(QString::fromStdString(c.text), project, QStringLiteral("rossz.rav"));
+        FAIL() << "accepted: " << c.text;
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("rossz.rav:4: ")) ||
+                    e.message().startsWith(QStringLiteral("rossz.rav:5: ")))
+            << e.what();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, LayoutNumberTest,
+    ::testing::Values(
+        NumberCase{PageWith("PaperSize = 32767"), ""},
+        NumberCase{PageWith("PaperSize = 1e300"), "PaperSize must lie between 0 and 32767"},
+        NumberCase{PageWith("PaperSize = -1"), "PaperSize must lie between"},
+        NumberCase{PageWith("PaperSize = 9.5"), "PaperSize must be a whole number"},
+        NumberCase{PageWith("PageWidth = 200"), ""},
+        NumberCase{PageWith("PageWidth = 200.5"), "PageWidth must lie between"},
+        NumberCase{PageWith("PageHeight = 0"), "PageHeight must lie between"}, NumberCase{PageWith("Left = -200"), ""},
+        NumberCase{PageWith("Left = -1e300"), "Left must lie between"},
+        NumberCase{PageWith("Top = inf"), "is not a number"}, NumberCase{PageWith("Width = nan"), "is not a number"},
+        NumberCase{PageWith("Width = -0.5"), "Width must lie between"},
+        NumberCase{PageWith("Height = 1e308"), "Height must lie between"}, NumberCase{LineWith("LineWidth = 100"), ""},
+        NumberCase{LineWith("LineWidth = 1e300"), "LineWidth must lie between 0 and 100"},
+        NumberCase{LineWith("LineWidthType = 1e300"), "LineWidthType must lie between"},
+        NumberCase{LineWith("LineWidthType = 0.5"), "LineWidthType must be a whole number"},
+        NumberCase{TextWith("Font = \"Arial\", 1000"), ""},
+        NumberCase{TextWith("Font = \"Arial\", 1e300, bold"), "Font size must lie between"},
+        NumberCase{TextWith("Font = \"Arial\", 0"), "Font size must lie between"}));
+
+// Font names a layout tool may meet: quotes, commas, plus signs, the word nl, line breaks, blanks at the ends.
+class AwkwardFontNameTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AwkwardFontNameTest, SurvivesWritingAndReadingBack) {
+    const QString name = QString::fromUtf8(GetParam());
+    TRvProject first;
+    first.New();
+    auto* text = first.Create<TRaveText>(QStringLiteral("t"), first.FindRaveComponent(QStringLiteral("Report1.Page1")));
+    text->Text = name;
+    text->Font.Name = name;
+    text->Font.Size = 9.5;
+    text->Font.Style = FontBold;
+    const QString saved = SaveLayoutText(first);
+    TRvProject second;
+    ASSERT_NO_THROW(LoadLayoutText(saved, second, QStringLiteral("b"))) << saved.toStdString();
+    auto* back = dynamic_cast<TRaveText*>(second.FindRaveComponent(QStringLiteral("Report1.t")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Font, text->Font);
+    EXPECT_EQ(back->Text, name);
+    EXPECT_EQ(SaveLayoutText(second), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, AwkwardFontNameTest,
+                         ::testing::Values("Foo \"Bar\"", "\"", "\"\"", "", "a, b", ",", "a\" + nl + \"b", "two\nlines",
+                                           "\n", "  blanks at the ends  ", "#hash", "=", "nl", "+", "a\"", "\"a",
+                                           "Árvíztűrő tükörfúrógép", "tab\there", "end", "x\" , 10, bold"));
+
+TEST(LayoutFileTest, TheWriterRefusesWhatTheReaderWouldRefuse) {
+    auto refused = [](const std::function<void(TRvProject&)>& spoil, const char* message) {
+        TRvProject project;
+        project.New();
+        spoil(project);
+        try {
+            SaveLayoutText(project);
+            ADD_FAILURE() << "written: " << message;
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(message))) << e.what();
+        }
+    };
+    auto page = [](TRvProject& p) {
+        return static_cast<TRavePage*>(p.FindRaveComponent(QStringLiteral("Report1.Page1")));
+    };
+    refused([&](TRvProject& p) { page(p)->PaperSize = 40000; }, "PaperSize must lie between");
+    refused([&](TRvProject& p) { page(p)->PageWidth = 1e300; }, "PageWidth must lie between");
+    refused([&](TRvProject& p) { p.Create<TRaveHLine>(QStringLiteral("h"), page(p))->LineWidth = 1e300; },
+            "LineWidth must lie between");
+    refused([&](TRvProject& p) { p.Create<TRaveText>(QStringLiteral("t"), page(p))->Font.Size = -3; },
+            "Font size must lie between");
+    refused([&](TRvProject& p) { p.Create<TRaveText>(QStringLiteral("two words"), page(p)); }, "name \"two words\"");
+    refused([&](TRvProject& p) { p.Create<TRaveText>(QStringLiteral("=x"), page(p)); }, "name \"=x\"");
+}
+
+TEST(LayoutFileTest, DataViewFieldsAreWrittenAndReadBack) {
+    TRvProject first;
+    LoadLayoutText(
+        QStringLiteral("merleg-report-layout 1\ndataview v\n  Connection = \"c\"\n  Fields = \"a,b\"\nend\n"), first,
+        QStringLiteral("a"));
+    TRvProject second;
+    LoadLayoutText(SaveLayoutText(first), second, QStringLiteral("b"));
+    ASSERT_NE(second.FindDataView(QStringLiteral("v")), nullptr);
+    EXPECT_EQ(second.FindDataView(QStringLiteral("v"))->fields, (QStringList{"a", "b"}));
+}
 
 TEST(LayoutFileTest, OpenFailsNamingAMissingFileAndNewStartsEmpty) {
     TRvProject project;
