@@ -39,8 +39,9 @@ TEST_P(TicketSave, AFailingStepSavesNeitherTheTicketNorTheLink) {
     const int existing = c.existingTicket ? saveOpen(QStringLiteral("OLD-1"), 1000) : 0;
     Tmerlegjegy t;
     ClearTicket(t, QString());
-    if (existing)
+    if (existing) {
         ASSERT_TRUE(LoadTicket(*mkSQL, t, existing));
+    }
     t.FRSZ = QStringLiteral("NEW-1");
     t.EKAERID = declaration;
     switch (c.cause) {
