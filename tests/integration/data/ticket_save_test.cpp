@@ -20,6 +20,11 @@ struct FailedSave {
     Cause cause;
 };
 
+// Failed cases name their row, not its bytes.
+void PrintTo(const FailedSave& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class TicketSave : public test::WeighingDatabaseTest, public ::testing::WithParamInterface<FailedSave> {
 protected:
     QString text(const QString& sql) {
