@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -51,59 +52,62 @@ protected:
     }
 };
 
-TEST(UnexpectedErrors, AreWrittenToTheErrorLogNotShown) {
-    test::TempDir dir;
-    ProgramLogSetup logs;
-    logs.errorLogPath = dir.file("!vkerr." + FullVersion() + ".log");
-    ConfigureProgramLogs(logs);
+class UnexpectedErrors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        logs.errorLogPath = dir.file("!vkerr." + FullVersion() + ".log");
+        ConfigureProgramLogs(logs);
+    }
+    void TearDown() override {
+        SetUnexpectedErrorNotice({});
+        ConfigureProgramLogs({});
+    }
     // The test program's application object is a plain QApplication; route the event through the
     // program's own handler the way MerlegApplication::notify does.
-    Thrower t;
-    QEvent e(QEvent::User);
-    try {
-        QCoreApplication::sendEvent(&t, &e);
-        FAIL() << "no exception";
-    } catch (const std::exception& ex) {
-        LogUnexpectedError(&ex, &t);
+    void throwInAHandler(const std::function<void(const std::exception&, const QObject&)>& handle) {
+        QEvent e(QEvent::User);
+        try {
+            QCoreApplication::sendEvent(&thrower, &e);
+            FAIL() << "no exception";
+        } catch (const std::exception& ex) {
+            handle(ex, thrower);
+        }
     }
-    QFile f(logs.errorLogPath);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    QStringList logLines() const {
+        QFile f(logs.errorLogPath);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    }
+
+    test::TempDir dir;
+    ProgramLogSetup logs;
+    Thrower thrower;
+};
+
+TEST_F(UnexpectedErrors, AreWrittenToTheErrorLogNotShown) {
+    throwInAHandler([](const std::exception& ex, const QObject& t) { LogUnexpectedError(&ex, &t); });
+    const QStringList lines = logLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines.at(0), "START");
     EXPECT_TRUE(lines.at(1).endsWith(") boom in a handler [std::runtime_error], Sender:QObject"))
         << lines.at(1).toStdString();
-    ConfigureProgramLogs({});
 }
 
-TEST(UnexpectedErrors, AreLoggedAndTheirMessageGoesToTheNotice) {
-    test::TempDir dir;
-    ProgramLogSetup logs;
-    logs.errorLogPath = dir.file("!vkerr." + FullVersion() + ".log");
-    ConfigureProgramLogs(logs);
+TEST_F(UnexpectedErrors, AreLoggedAndTheirMessageGoesToTheNotice) {
     QStringList told;
     SetUnexpectedErrorNotice([&](const QString& message) { told << message; });
-    Thrower t;
-    QEvent e(QEvent::User);
-    try {
-        QCoreApplication::sendEvent(&t, &e);
-        FAIL() << "no exception";
-    } catch (const std::exception& ex) {
-        ReportUnexpectedError(&ex, &t);
-    }
-    ReportUnexpectedError(nullptr, &t);
+    throwInAHandler([](const std::exception& ex, const QObject& t) { ReportUnexpectedError(&ex, &t); });
+    ReportUnexpectedError(nullptr, &thrower);
     SetUnexpectedErrorNotice({});
     EXPECT_EQ(told, QStringList({"boom in a handler", "Unknown error"}));
-    QFile f(logs.errorLogPath);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines.at(1).endsWith(") boom in a handler [std::runtime_error], Sender:QObject"))
-        << lines.at(1).toStdString();
+    ASSERT_EQ(logLines().size(), 3);
+    EXPECT_TRUE(logLines().at(1).endsWith(") boom in a handler [std::runtime_error], Sender:QObject"))
+        << logLines().at(1).toStdString();
     // Without a notice the log still gets the line.
-    ReportUnexpectedError(nullptr, &t);
+    ReportUnexpectedError(nullptr, &thrower);
     EXPECT_EQ(told.size(), 2);
-    ConfigureProgramLogs({});
+    EXPECT_EQ(logLines().size(), 4);
 }
 
 TEST(PrintLog, FirstLineOfTheRunCreatesTheFileAfresh) {

@@ -74,6 +74,11 @@ struct DamagedFile {
     const char* file;
 };
 
+// Failed cases name their row, not its bytes.
+void PrintTo(const DamagedFile& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class DamagedHomePageFile : public test::MainWindowTest, public ::testing::WithParamInterface<DamagedFile> {};
 
 TEST_P(DamagedHomePageFile, IsToldInTheStatusBarAndTheWindowStillOpens) {

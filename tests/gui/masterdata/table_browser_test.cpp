@@ -187,6 +187,11 @@ struct RefusedEntry {
     const char* reason; // a word of the database's message
 };
 
+// Failed cases name their row, not its bytes.
+void PrintTo(const RefusedEntry& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class RefusedNewCountry : public TableBrowser, public ::testing::WithParamInterface<RefusedEntry> {};
 
 TEST_P(RefusedNewCountry, KeepsTheDialogOpenWithTheValuesUntilACorrectionSaves) {

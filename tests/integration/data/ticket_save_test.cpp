@@ -20,6 +20,11 @@ struct FailedSave {
     Cause cause;
 };
 
+// Failed cases name their row, not its bytes.
+void PrintTo(const FailedSave& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class TicketSave : public test::WeighingDatabaseTest, public ::testing::WithParamInterface<FailedSave> {
 protected:
     QString text(const QString& sql) {
@@ -39,8 +44,9 @@ TEST_P(TicketSave, AFailingStepSavesNeitherTheTicketNorTheLink) {
     const int existing = c.existingTicket ? saveOpen(QStringLiteral("OLD-1"), 1000) : 0;
     Tmerlegjegy t;
     ClearTicket(t, QString());
-    if (existing)
+    if (existing) {
         ASSERT_TRUE(LoadTicket(*mkSQL, t, existing));
+    }
     t.FRSZ = QStringLiteral("NEW-1");
     t.EKAERID = declaration;
     switch (c.cause) {
