@@ -78,6 +78,12 @@ protected:
         return t;
     }
     void state(int index) { window->rgtipusButtons->button(index)->click(); }
+    // A clone is stamped with the server's time, which the test's clock does not follow: the list's range
+    // is widened to reach it.
+    void reachServerTime() {
+        list().end = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0));
+        list().SetFilter();
+    }
 
     int farmer = 0;
     int wheat = 0;
@@ -165,6 +171,7 @@ TEST_F(WeighingActionsTest, ACloneOfAClosedTicketShowsTheOpenList) {
     showList();
     state(ClosedList);
     ASSERT_EQ(list().currentTicket(), closed);
+    reachServerTime();
     list().btnmklon->click();
     EXPECT_EQ(list().listState(), OpenList);
     ASSERT_EQ(list().rowCount(), 1);
@@ -179,6 +186,7 @@ TEST_F(WeighingActionsTest, TheRightButtonOnNewTicketOffersAFullClone) {
     start();
     const int id = weighingTicket(30000, 10000);
     showList();
+    reachServerTime();
     asker.answer(2);
     QTest::mouseClick(window->btnmainnew, Qt::RightButton);
     EXPECT_EQ(asker.captions, QStringList{Message("klonozas")});
