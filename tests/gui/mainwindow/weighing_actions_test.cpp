@@ -256,4 +256,21 @@ TEST_F(WeighingActionsTest, ARefusedWeighingIsToldWithTheDatabasesMessageAndChan
     EXPECT_TRUE(window->Idle());
 }
 
+TEST_F(WeighingActionsTest, ATicketClosedElsewhereIsNotWeighedAndLeavesTheList) {
+    start();
+    const int id = weighingTicket(30000, 0);
+    showList();
+    ASSERT_EQ(list().rowCount(), 1);
+    ExecSql(data->mkSQL(),
+            QStringLiteral("UPDATE TMERLEG SET FLAG='C', MEV=2024, MSRSZ=7, PRINTIDO='2024-05-15 09:00' WHERE "
+                           "MERLEGID=%1")
+                .arg(id),
+            true);
+    weights = {12000};
+    window->acmjtara->trigger();
+    EXPECT_TRUE(labels.isEmpty());
+    EXPECT_EQ(load(id).TARA, 0);
+    EXPECT_EQ(list().rowCount(), 0);
+}
+
 } // namespace
