@@ -67,6 +67,16 @@ QString withTime(QString sql, const QString& column, const QDateTime& time) {
     return sql;
 }
 
+// Reads the ticket in a read-only transaction of its own: its commit writes nothing, which with forced
+// writes saves a disk flush on every operation.
+bool readTicket(WeighingEnvironment& env, Tmerlegjegy& t, int id) {
+    fb::Transaction reading(env.weighing, fb::Transaction::Isolation::ReadCommitted, fb::Transaction::Access::ReadOnly);
+    fb::Statement statement(env.weighing, &reading);
+    const bool found = LoadTicket(statement, t, id);
+    reading.commit();
+    return found;
+}
+
 bool isOpen(const Tmerlegjegy& t) {
     return t.MEV <= 0 && t.MSRSZ <= 0;
 }
@@ -88,7 +98,7 @@ QuickWeighingResult Merlegjegymeres(WeighingEnvironment& env, int merlegid, cons
     }
     const bool gross = column.compare(kGross, Qt::CaseInsensitive) == 0;
     Tmerlegjegy t;
-    if (!LoadTicket(env.mkSQL, t, merlegid) || !isOpen(t))
+    if (!readTicket(env, t, merlegid) || !isOpen(t))
         return result;
     const bool wasIncomplete = t.BTTO == 0 || t.TARA == 0;
     if (env.snapshotsEnabled)
@@ -138,7 +148,7 @@ QuickWeighingResult Merlegjegymeres(WeighingEnvironment& env, int merlegid, cons
 
 bool MerlegjegyLezarIndit(WeighingEnvironment& env, int merlegid, bool silent) {
     Tmerlegjegy t;
-    if (!LoadTicket(env.mkSQL, t, merlegid) || !isOpen(t))
+    if (!readTicket(env, t, merlegid) || !isOpen(t))
         return false;
     const QString caption = Message(QStringLiteral("mjegyzarasa"));
     QString problems;
@@ -165,7 +175,7 @@ bool MerlegjegyLezarIndit(WeighingEnvironment& env, int merlegid, bool silent) {
             return false;
         MerlegjegyBttoTaraCsere(env, merlegid);
         refreshList(env, merlegid);
-        if (!LoadTicket(env.mkSQL, t, merlegid) || !isOpen(t))
+        if (!readTicket(env, t, merlegid) || !isOpen(t))
             return false;
     }
     const int answer = env.asker.Ask(caption, TicketShortText(t), 0, 1, Message(QStringLiteral("mjegyzarsel")));
@@ -188,7 +198,7 @@ TicketNumber Merlegjegylezar(WeighingEnvironment& env, int merlegid) {
 
 bool MerlegjegyBttoTaraCsere(WeighingEnvironment& env, int merlegid) {
     Tmerlegjegy t;
-    if (!LoadTicket(env.mkSQL, t, merlegid))
+    if (!readTicket(env, t, merlegid))
         return false;
     std::swap(t.BTTO, t.TARA);
     std::swap(t.KEZIBTTO, t.KEZITARA);
@@ -209,7 +219,7 @@ bool MerlegjegyBttoTaraCsere(WeighingEnvironment& env, int merlegid) {
 
 int MakeKlon(WeighingEnvironment& env, int merlegid, bool full) {
     Tmerlegjegy t;
-    if (!LoadTicket(env.mkSQL, t, merlegid))
+    if (!readTicket(env, t, merlegid))
         return 0;
     RowBuilder b;
     b.AddValue(QStringLiteral("PRE"), t.PRE);
@@ -244,7 +254,9 @@ int MakeKlon(WeighingEnvironment& env, int merlegid, bool full) {
             b.AddValue(QStringLiteral("TARAIDO"), FormatTicketTime(t.TARAIDO));
         addResults(b, t);
     } else if (!t.FRSZ.isEmpty()) {
-        fb::Statement vehicle(env.weighing);
+        fb::Transaction reading(env.weighing, fb::Transaction::Isolation::ReadCommitted,
+                                fb::Transaction::Access::ReadOnly);
+        fb::Statement vehicle(env.weighing, &reading);
         vehicle.prepare(QStringLiteral("SELECT FIRST 1 DTARA, DTARAIDO FROM TGK WHERE FRSZ=:frsz ORDER BY GKID"));
         vehicle.bind(QStringLiteral("frsz"), t.FRSZ);
         vehicle.execute();
@@ -254,7 +266,7 @@ int MakeKlon(WeighingEnvironment& env, int merlegid, bool full) {
                 b.AddValue(QStringLiteral("TARAIDO"), FormatTicketTime(vehicle.value(1).toDateTime()));
         }
         vehicle.close();
-        vehicle.transaction().commit();
+        reading.commit();
     }
     return static_cast<int>(ExecSqlReturning(
         env.mkSQL,
@@ -264,7 +276,7 @@ int MakeKlon(WeighingEnvironment& env, int merlegid, bool full) {
 
 int OfferFullClone(WeighingEnvironment& env, int merlegid) {
     Tmerlegjegy t;
-    if (!LoadTicket(env.mkSQL, t, merlegid))
+    if (!readTicket(env, t, merlegid))
         return 0;
     const QString text = TicketShortText(t) + QLatin1Char('|') + Message(QStringLiteral("klonozasq"));
     if (env.asker.Ask(Message(QStringLiteral("klonozas")), text, 2, 1, Message(QStringLiteral("igennem"))) != 1)
@@ -343,7 +355,7 @@ QString NextDeliveryNoteNumber(fb::Statement& statement, const QString& pattern)
 
 QString PutSzallLevSrsz(WeighingEnvironment& env, int merlegid, bool silent) {
     Tmerlegjegy t;
-    if (!LoadTicket(env.mkSQL, t, merlegid))
+    if (!readTicket(env, t, merlegid))
         return {};
     // A movement type without a pattern has no delivery-note numbers to count: every ticket would get "1".
     if (t.SZALLMINTA.trimmed().isEmpty())
@@ -364,7 +376,7 @@ QString PutSzallLevSrsz(WeighingEnvironment& env, int merlegid, bool silent) {
 
 bool PrintDeliveryNote(WeighingEnvironment& env, int merlegid) {
     Tmerlegjegy t;
-    if (!LoadTicket(env.mkSQL, t, merlegid))
+    if (!readTicket(env, t, merlegid))
         return false;
     if (t.SZALLIDC.trimmed().isEmpty() && PutSzallLevSrsz(env, merlegid, false).isEmpty())
         return false;

@@ -70,7 +70,11 @@ void WeighingActions::run(const std::function<void(WeighingEnvironment& env, int
 void WeighingActions::weigh(const QString& column, const QString& questionKey, const QString& labelKey) {
     if (!hasRows() || !onOpenList())
         return;
-    run([&](WeighingEnvironment& env, int id) { Merlegjegymeres(env, id, column, questionKey, labelKey); });
+    run([&](WeighingEnvironment& env, int id) {
+        // A ticket closed or deleted at another workstation since the list was read: the list shows it now.
+        if (Merlegjegymeres(env, id, column, questionKey, labelKey).outcome == QuickWeighingOutcome::NotOpen)
+            main_.Requery(0);
+    });
 }
 
 void WeighingActions::btnbttoClick() {

@@ -78,6 +78,12 @@ protected:
         return t;
     }
     void state(int index) { window->rgtipusButtons->button(index)->click(); }
+    // A clone is stamped with the server's time, which the test's clock does not follow: the list's range
+    // is widened to reach it.
+    void reachServerTime() {
+        list().end = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0));
+        list().SetFilter();
+    }
 
     int farmer = 0;
     int wheat = 0;
@@ -165,6 +171,7 @@ TEST_F(WeighingActionsTest, ACloneOfAClosedTicketShowsTheOpenList) {
     showList();
     state(ClosedList);
     ASSERT_EQ(list().currentTicket(), closed);
+    reachServerTime();
     list().btnmklon->click();
     EXPECT_EQ(list().listState(), OpenList);
     ASSERT_EQ(list().rowCount(), 1);
@@ -179,6 +186,7 @@ TEST_F(WeighingActionsTest, TheRightButtonOnNewTicketOffersAFullClone) {
     start();
     const int id = weighingTicket(30000, 10000);
     showList();
+    reachServerTime();
     asker.answer(2);
     QTest::mouseClick(window->btnmainnew, Qt::RightButton);
     EXPECT_EQ(asker.captions, QStringList{Message("klonozas")});
@@ -246,6 +254,23 @@ TEST_F(WeighingActionsTest, ARefusedWeighingIsToldWithTheDatabasesMessageAndChan
     EXPECT_TRUE(failures.at(0).contains("being calibrated")) << failures.at(0).toStdString();
     EXPECT_EQ(load(id).BTTO, 0);
     EXPECT_TRUE(window->Idle());
+}
+
+TEST_F(WeighingActionsTest, ATicketClosedElsewhereIsNotWeighedAndLeavesTheList) {
+    start();
+    const int id = weighingTicket(30000, 0);
+    showList();
+    ASSERT_EQ(list().rowCount(), 1);
+    ExecSql(data->mkSQL(),
+            QStringLiteral("UPDATE TMERLEG SET FLAG='C', MEV=2024, MSRSZ=7, PRINTIDO='2024-05-15 09:00' WHERE "
+                           "MERLEGID=%1")
+                .arg(id),
+            true);
+    weights = {12000};
+    window->acmjtara->trigger();
+    EXPECT_TRUE(labels.isEmpty());
+    EXPECT_EQ(load(id).TARA, 0);
+    EXPECT_EQ(list().rowCount(), 0);
 }
 
 } // namespace
