@@ -60,6 +60,13 @@ Tfmjegy::Tfmjegy(TicketWindowContext context, QWidget* parent) : QDialog(parent)
         articles_ = std::make_unique<DatabaseArticleDrying>(*ctx_.weighing);
     build();
     ClearTicket(t_, ctx_.prefix);
+    // Each ticket sees the master data as it is now (another workstation may have added a vehicle): the
+    // look-ups read their tables again when first entered.
+    if (ctx_.browse) {
+        for (BrowseDataset* d :
+             {&ctx_.browse->articles(), &ctx_.browse->vehicles(), &ctx_.browse->moveTypes(), &ctx_.browse->partners()})
+            d->Close();
+    }
 }
 
 Tfmjegy::~Tfmjegy() {

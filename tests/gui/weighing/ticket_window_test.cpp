@@ -515,6 +515,9 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
     site.setSetting("merleg", "auto", "0");
     site.setSetting("merleg", "time", "1000");
     site.setSetting("merleg", "com", link);
+    // The list shows today's tickets, and a saved ticket is created at the server's now.
+    clock.setNow(QDateTime(QDate::currentDate(), QTime(9, 30)));
+    const QString weighedAt = QDate::currentDate().toString("yyyy-MM-dd") + " 09:30:00";
     openSite();
     test::EmulatorProcess emulator(link, {"--type", "RINSTRUM", "--auto", "0", "stable 24000"});
     ASSERT_TRUE(emulator.error().isEmpty()) << emulator.error().toStdString();
@@ -562,7 +565,7 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
         key(focused(), Qt::Key_Return);
         key(focused(), Qt::Key_B, Qt::ControlModifier);
         EXPECT_EQ(w->emjbtto->text(), "24000");
-        EXPECT_EQ(w->lmjbttoido->text(), "2024-05-15 09:30:00");
+        EXPECT_EQ(w->lmjbttoido->text(), weighedAt);
         EXPECT_EQ(w->lmjtisztaertek->text(), FormatThousands(9344) + " kg");
         key(focused(), Qt::Key_F2);
         driven = true;
@@ -603,7 +606,7 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
         w->btnbttoClick();
         EXPECT_EQ(asker.captions.last(), Message("merlegeles"));
         EXPECT_EQ(asker.texts.last(), Message("marmertelbtto"));
-        EXPECT_EQ(w->lmjbttoido->text(), "2024-05-15 09:30:00");
+        EXPECT_EQ(w->lmjbttoido->text(), weighedAt);
     });
     window->acviewjav->trigger();
     window.reset();
