@@ -499,6 +499,49 @@ TEST_F(TicketWindowTest, TheRemarkListIsEditedInItsPanelAndStoredForTheSite) {
     EXPECT_EQ(data->params().fileEntry("merlegmegj"), "nedves|száraz|dohos"); // unchanged list, not written
 }
 
+TEST_F(TicketWindowTest, ARoadFreightDeclarationFillsTheTicketAndIsMarkedWithItWhenSaved) {
+    openSite();
+    const int ekaerId = static_cast<int>(ExecSqlReturning(
+        data->mkSQL(),
+        QString("INSERT INTO TEKAER (EKAER, FRSZ, POT, STAT, CIKK, FUVAROZO, VEVO, MERLEG) VALUES ('E2024X1', "
+                "'ABC-123', 'XYZ-987', 'B', %1, %2, %3, 0) RETURNING EKAERID")
+            .arg(buza)
+            .arg(fuvar)
+            .arg(gabona),
+        "EKAERID", true));
+    TicketWindowContext c = context();
+    c.ekaer = true;
+    c.fields = {ParseExtraFieldDef("ekaer|EKÁER szám|S|30||")};
+    Tfmjegy w(c);
+    w.SetMjegy(0);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_FALSE(w.btnEkaer->isHidden());
+    onNextDialog([&](QDialog* dialog) {
+        auto* browser = qobject_cast<Tftblview*>(dialog);
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(browser->btnuj->isHidden()); // declarations are not edited here
+        browser->grdview->selectRow(0);
+        browser->pick();
+    });
+    w.btnEkaerClick();
+    EXPECT_EQ(w.emjfrsz->text(), "ABC-123 XYZ-987");
+    EXPECT_EQ(w.emjcikk->text(), "Búza");
+    EXPECT_EQ(w.emjpartner->text(), "Gabona Kft");
+    EXPECT_EQ(w.emjfuvar->text(), "Fuvar Bt");
+    EXPECT_EQ(w.findChild<QLineEdit*>("xmjekaer")->text(), "E2024X1");
+    EXPECT_EQ(w.focusWidget(), w.emjmnem);
+    ASSERT_TRUE(w.btnmjsaveClick());
+    EXPECT_EQ(column(w.savedId(), "CIKK").toInt(), buza);
+    EXPECT_EQ(column(w.savedId(), "FRSZ").toString(), "ABC-123 XYZ-987");
+    fb::Statement st(data->dbmerleg());
+    st.execute("SELECT MERLEG FROM TEKAER WHERE EKAERID=" + QString::number(ekaerId));
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.integer(0), w.savedId());
+    st.close();
+}
+
 // Rejects the dialog when the test leaves the driving function, whatever happened in it.
 struct RejectAtEnd {
     QDialog* dialog;
