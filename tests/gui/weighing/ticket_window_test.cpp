@@ -321,7 +321,8 @@ TEST_F(TicketWindowTest, F2OnANewTicketInsertsOneOpenRowAndEscapeWritesNothing) 
     {
         auto w = openWindow();
         pick(*w, w->emjpartner, "Gabona");
-        w->reject();
+        key(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
         EXPECT_FALSE(w->saveRequested());
         EXPECT_EQ(ticketCount(), 0);
     }
