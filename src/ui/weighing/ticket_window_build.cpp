@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -394,6 +395,8 @@ void Tfmjegy::buildExtraFields(QGridLayout* grid, int& row) {
             auto* e = new QLineEdit(pnldata);
             if (def.maxLength > 0)
                 e->setMaxLength(def.maxLength);
+            if (def.integer)
+                e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), e));
             c.control = e;
         }
         c.control->setObjectName(QStringLiteral("xmj") + def.name);

@@ -266,10 +266,10 @@ TEST_F(TicketWindowTest, PiecesTimesWeightPerPieceIsTheDeductionAndSurvivesReope
 TEST_F(TicketWindowTest, ExtraFieldsFollowTheMovementTypeAndAreSavedInDef) {
     openSite();
     ExecSql(data->mkSQL(), "INSERT INTO TKOD (TABLA, NEV, AKTIV) VALUES ('kod', 'Raktár 1', 1)", true);
-    moveType("EXTRA", "B", false, false, false, false, "ekaer=1|minta=0|kod=1|");
+    moveType("EXTRA", "B", false, false, false, false, "ekaer=1|minta=0|kod=1|zsak=1|");
     std::vector<Tmezodef> fields = {ParseExtraFieldDef("ekaer|EKÁER szám|S|30||"),
                                     ParseExtraFieldDef("minta|Minta|V|10|A,B,C|"),
-                                    ParseExtraFieldDef("kod|Raktár|L|20||")};
+                                    ParseExtraFieldDef("kod|Raktár|L|20||"), ParseExtraFieldDef("zsak|Zsák|N|6||")};
     TicketWindowContext c = context();
     c.fields = fields;
     Tfmjegy w(c);
@@ -277,7 +277,7 @@ TEST_F(TicketWindowTest, ExtraFieldsFollowTheMovementTypeAndAreSavedInDef) {
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    ASSERT_EQ(w.extraControls().size(), 3u);
+    ASSERT_EQ(w.extraControls().size(), 4u);
     auto* ekaer = w.findChild<QLineEdit*>("xmjekaer");
     auto* minta = w.findChild<QComboBox*>("xmjminta");
     auto* kod = w.findChild<QLineEdit*>("xmjkod");
@@ -293,6 +293,12 @@ TEST_F(TicketWindowTest, ExtraFieldsFollowTheMovementTypeAndAreSavedInDef) {
     EXPECT_FALSE(minta->isEnabled());
     EXPECT_FALSE(kod->isHidden());
     pick(w, ekaer, "E-77");
+    // A numeric field takes digits only, up to its length.
+    auto* zsak = w.findChild<QLineEdit*>("xmjzsak");
+    ASSERT_NE(zsak, nullptr);
+    zsak->setFocus();
+    type(zsak, "12a34567");
+    EXPECT_EQ(zsak->text(), "123456");
     kod->setFocus();
     EXPECT_EQ(w.grlnev->text(), "Raktár");
     type(kod, "rak");
@@ -300,7 +306,7 @@ TEST_F(TicketWindowTest, ExtraFieldsFollowTheMovementTypeAndAreSavedInDef) {
     key(kod, Qt::Key_Return);
     EXPECT_EQ(kod->text(), "Raktár 1");
     ASSERT_TRUE(w.btnmjsaveClick());
-    EXPECT_EQ(column(w.savedId(), "DEF").toString(), "ekaer=E-77|minta=B|kod=Raktár 1|");
+    EXPECT_EQ(column(w.savedId(), "DEF").toString(), "ekaer=E-77|minta=B|kod=Raktár 1|zsak=123456|");
 
     // Reopened, the values come back and an untouched code keeps its value when the field is passed.
     Tfmjegy again(c);
