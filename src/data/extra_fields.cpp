@@ -24,6 +24,7 @@ Tmezodef ParseExtraFieldDef(const QString& text) {
     }
     d.maxLength = StrToIntDigits(part(3));
     d.flags = part(5);
+    d.integer = d.kind == Tmezodef::FreeText && part(2).toUpper().contains(QLatin1Char('N'));
     return d;
 }
 

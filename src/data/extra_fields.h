@@ -18,8 +18,9 @@ struct Tmezodef {
     QString label; // caption in windows and printouts
     int kind = FreeText;
     int maxLength = 0;
-    QString values; // ValueList: the choices separated by ","
-    QString flags;  // a "K" makes the field a search field of the list page
+    QString values;       // ValueList: the choices separated by ","
+    QString flags;        // a "K" makes the field a search field of the list page
+    bool integer = false; // a free-text field whose type contains "N" takes whole numbers only
 
     bool isSearchField() const { return flags.contains(QLatin1Char('K')); }
 };

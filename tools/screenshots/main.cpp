@@ -148,15 +148,21 @@ int main(int argc, char* argv[]) {
             rc |= save(&ticket, out.filePath(QStringLiteral("ticket-new.png"))) ? 0 : 1;
             ticket.reject();
         }
-        // An open ticket with grain drying and both weights, as the operator sees it before saving.
+        // An open grain ticket weighed loaded: its known plate brings the vehicle's stored tare, so net, loss
+        // and clean weight show as the operator passes the plate field.
         if (const int open = newestTicket(data.dbmerleg(), QStringLiteral("(FLAG IS NULL OR FLAG='') AND SZARITALG>0 "
-                                                                          "AND BTTO>0 AND TARA>0"))) {
+                                                                          "AND BTTO>0 AND VIZ>0 AND FRSZ IN (SELECT "
+                                                                          "FRSZ FROM TGK WHERE DTARA>0)"))) {
             Tfmjegy ticket(window.ticketWindowContext(), &window);
             ticket.setMode(Tfmjegy::Normal);
             ticket.SetMjegy(open);
             ticket.show();
             ticket.activateWindow();
             settle();
+            const QString plate = ticket.emjfrsz->text();
+            ticket.emjfrsz->setFocus();
+            ticket.emjfrsz->clear();
+            typeInto(ticket.emjfrsz, plate);
             ticket.emjviz->setFocus();
             rc |= save(&ticket, out.filePath(QStringLiteral("ticket-weighed.png"))) ? 0 : 1;
             ticket.reject();

@@ -60,6 +60,13 @@ Tfmjegy::Tfmjegy(TicketWindowContext context, QWidget* parent) : QDialog(parent)
         articles_ = std::make_unique<DatabaseArticleDrying>(*ctx_.weighing);
     build();
     ClearTicket(t_, ctx_.prefix);
+    // Each ticket sees the master data as it is now (another workstation may have added a vehicle): the
+    // look-ups read their tables again when first entered.
+    if (ctx_.browse) {
+        for (BrowseDataset* d :
+             {&ctx_.browse->articles(), &ctx_.browse->vehicles(), &ctx_.browse->moveTypes(), &ctx_.browse->partners()})
+            d->Close();
+    }
 }
 
 Tfmjegy::~Tfmjegy() {
@@ -270,7 +277,7 @@ void Tfmjegy::Mjegykalkulacio() {
     emjlevonas->setReadOnly(v.levonasReadOnly || view_.deductionReadOnly);
     lmjnettoertek->setText(FormatThousands(t_.NETTO) + QStringLiteral(" kg"));
     lmjnettoertek->setStyleSheet(v.netNegative ? QStringLiteral("color: #c62828; font-weight: bold;")
-                                               : QStringLiteral("color: palette(dark); font-weight: bold;"));
+                                               : QStringLiteral("color: #455a64; font-weight: bold;"));
     lmjvesztesegertek->setText(v.loss ? FormatThousands(*v.loss) + QStringLiteral(" kg") : QString());
     lmjtisztaertek->setText(v.clean ? FormatThousands(*v.clean) + QStringLiteral(" kg") : QString());
     calculating_ = false;
@@ -650,8 +657,10 @@ void Tfmjegy::lookupLeft(Lookup& l) {
     }
     BrowseDataset& d = datasetOf(l);
     const int row = d.rowOfKey(l.id);
-    if (row >= 0)
+    if (row >= 0) {
         l.edit->setText(d.value(row, l.nameColumn).toString());
+        l.edit->setCursorPosition(0);
+    }
     setRed(l.edit, false);
     setId(l, l.id);
     l.side->clear();
@@ -683,6 +692,7 @@ void Tfmjegy::vehicleChosen(int gkid) {
         if (!partner && !carrier)
             continue;
         l.edit->setText(partner ? v->partnerName : v->fuvarName);
+        l.edit->setCursorPosition(0);
         setRed(l.edit, false);
         setId(l, partner ? v->partner : v->fuvar);
     }

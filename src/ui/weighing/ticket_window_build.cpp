@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -36,6 +37,8 @@ const char* const kStyle = R"(
 #lpozicioNincs { background: #c62828; color: white; border-radius: 4px; padding: 2px 6px; }
 #pnldata QLineEdit[readOnly="true"] { background: #eceff1; }
 #pnldata QLabel[side="true"] { color: #1565c0; }
+#pnldata QLineEdit:disabled, #pnldata QComboBox:disabled { color: #263238; background: #f5f5f5; }
+#pnldata QLabel:disabled { color: #37474f; }
 #grlnev { font-weight: bold; }
 #btnmjsave { background: #2e7d32; color: white; border: 1px solid #1b5e20; border-radius: 4px; padding: 5px 16px;
              font-weight: bold; }
@@ -96,7 +99,7 @@ void Tfmjegy::build() {
     fh->addWidget(lpozicioNincs);
     fh->addWidget(btnTavozhat);
     fh->addSpacing(12);
-    lmerleg = named(new QLabel(QStringLiteral("- - -"), fej), "lmerleg");
+    lmerleg = named(new QLabel(fej), "lmerleg"); // the scale module writes it
     lmerleg->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lmerleg->setMinimumWidth(190);
     fh->addWidget(lmerleg);
@@ -125,8 +128,10 @@ void Tfmjegy::build() {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
-    grid->setColumnStretch(2, 1);
-    grid->setColumnMinimumWidth(1, 150);
+    // Names of up to 50 characters fit their fields; the side column shows the look-up's match.
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(2, 2);
+    grid->setColumnMinimumWidth(1, 230);
     int row = 0;
     auto lookup = [&](Lookup::Kind kind, const char* captionName, const QString& captionText, const char* editName,
                       const char* sideName, const char* titleKey, const char* nameColumn, const char* keyColumn,
@@ -363,6 +368,9 @@ void Tfmjegy::build() {
         setTabOrder(order.at(i - 1), order.at(i));
 
     TranslateWindow(this, QStringLiteral("fmjegy"));
+    // The extra fields' captions are the site's own texts, not messages of the window.
+    for (ExtraControl& c : extras_)
+        c.caption->setText(c.def.label + QLatin1Char(':'));
     mjnotebook->setCurrentWidget(pgmeres);
     resize(820, 500);
 }
@@ -372,7 +380,7 @@ void Tfmjegy::buildExtraFields(QGridLayout* grid, int& row) {
         const Tmezodef& def = ctx_.fields[i];
         ExtraControl c;
         c.def = def;
-        c.caption = new QLabel(def.label + QLatin1Char(':'), pnldata);
+        c.caption = new QLabel(pnldata);
         c.caption->setObjectName(QStringLiteral("lmj") + def.name);
         c.caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (def.kind == Tmezodef::ValueList) {
@@ -387,6 +395,8 @@ void Tfmjegy::buildExtraFields(QGridLayout* grid, int& row) {
             auto* e = new QLineEdit(pnldata);
             if (def.maxLength > 0)
                 e->setMaxLength(def.maxLength);
+            if (def.integer)
+                e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), e));
             c.control = e;
         }
         c.control->setObjectName(QStringLiteral("xmj") + def.name);

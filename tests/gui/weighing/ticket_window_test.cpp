@@ -266,10 +266,10 @@ TEST_F(TicketWindowTest, PiecesTimesWeightPerPieceIsTheDeductionAndSurvivesReope
 TEST_F(TicketWindowTest, ExtraFieldsFollowTheMovementTypeAndAreSavedInDef) {
     openSite();
     ExecSql(data->mkSQL(), "INSERT INTO TKOD (TABLA, NEV, AKTIV) VALUES ('kod', 'Raktár 1', 1)", true);
-    moveType("EXTRA", "B", false, false, false, false, "ekaer=1|minta=0|kod=1|");
+    moveType("EXTRA", "B", false, false, false, false, "ekaer=1|minta=0|kod=1|zsak=1|");
     std::vector<Tmezodef> fields = {ParseExtraFieldDef("ekaer|EKÁER szám|S|30||"),
                                     ParseExtraFieldDef("minta|Minta|V|10|A,B,C|"),
-                                    ParseExtraFieldDef("kod|Raktár|L|20||")};
+                                    ParseExtraFieldDef("kod|Raktár|L|20||"), ParseExtraFieldDef("zsak|Zsák|N|6||")};
     TicketWindowContext c = context();
     c.fields = fields;
     Tfmjegy w(c);
@@ -277,7 +277,7 @@ TEST_F(TicketWindowTest, ExtraFieldsFollowTheMovementTypeAndAreSavedInDef) {
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    ASSERT_EQ(w.extraControls().size(), 3u);
+    ASSERT_EQ(w.extraControls().size(), 4u);
     auto* ekaer = w.findChild<QLineEdit*>("xmjekaer");
     auto* minta = w.findChild<QComboBox*>("xmjminta");
     auto* kod = w.findChild<QLineEdit*>("xmjkod");
@@ -293,6 +293,12 @@ TEST_F(TicketWindowTest, ExtraFieldsFollowTheMovementTypeAndAreSavedInDef) {
     EXPECT_FALSE(minta->isEnabled());
     EXPECT_FALSE(kod->isHidden());
     pick(w, ekaer, "E-77");
+    // A numeric field takes digits only, up to its length.
+    auto* zsak = w.findChild<QLineEdit*>("xmjzsak");
+    ASSERT_NE(zsak, nullptr);
+    zsak->setFocus();
+    type(zsak, "12a34567");
+    EXPECT_EQ(zsak->text(), "123456");
     kod->setFocus();
     EXPECT_EQ(w.grlnev->text(), "Raktár");
     type(kod, "rak");
@@ -300,7 +306,7 @@ TEST_F(TicketWindowTest, ExtraFieldsFollowTheMovementTypeAndAreSavedInDef) {
     key(kod, Qt::Key_Return);
     EXPECT_EQ(kod->text(), "Raktár 1");
     ASSERT_TRUE(w.btnmjsaveClick());
-    EXPECT_EQ(column(w.savedId(), "DEF").toString(), "ekaer=E-77|minta=B|kod=Raktár 1|");
+    EXPECT_EQ(column(w.savedId(), "DEF").toString(), "ekaer=E-77|minta=B|kod=Raktár 1|zsak=123456|");
 
     // Reopened, the values come back and an untouched code keeps its value when the field is passed.
     Tfmjegy again(c);
@@ -321,7 +327,8 @@ TEST_F(TicketWindowTest, F2OnANewTicketInsertsOneOpenRowAndEscapeWritesNothing) 
     {
         auto w = openWindow();
         pick(*w, w->emjpartner, "Gabona");
-        w->reject();
+        key(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
         EXPECT_FALSE(w->saveRequested());
         EXPECT_EQ(ticketCount(), 0);
     }
@@ -499,6 +506,49 @@ TEST_F(TicketWindowTest, TheRemarkListIsEditedInItsPanelAndStoredForTheSite) {
     EXPECT_EQ(data->params().fileEntry("merlegmegj"), "nedves|száraz|dohos"); // unchanged list, not written
 }
 
+TEST_F(TicketWindowTest, ARoadFreightDeclarationFillsTheTicketAndIsMarkedWithItWhenSaved) {
+    openSite();
+    const int ekaerId = static_cast<int>(ExecSqlReturning(
+        data->mkSQL(),
+        QString("INSERT INTO TEKAER (EKAER, FRSZ, POT, STAT, CIKK, FUVAROZO, VEVO, MERLEG) VALUES ('E2024X1', "
+                "'ABC-123', 'XYZ-987', 'B', %1, %2, %3, 0) RETURNING EKAERID")
+            .arg(buza)
+            .arg(fuvar)
+            .arg(gabona),
+        "EKAERID", true));
+    TicketWindowContext c = context();
+    c.ekaer = true;
+    c.fields = {ParseExtraFieldDef("ekaer|EKÁER szám|S|30||")};
+    Tfmjegy w(c);
+    w.SetMjegy(0);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_FALSE(w.btnEkaer->isHidden());
+    onNextDialog([&](QDialog* dialog) {
+        auto* browser = qobject_cast<Tftblview*>(dialog);
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(browser->btnuj->isHidden()); // declarations are not edited here
+        browser->grdview->selectRow(0);
+        browser->pick();
+    });
+    w.btnEkaerClick();
+    EXPECT_EQ(w.emjfrsz->text(), "ABC-123 XYZ-987");
+    EXPECT_EQ(w.emjcikk->text(), "Búza");
+    EXPECT_EQ(w.emjpartner->text(), "Gabona Kft");
+    EXPECT_EQ(w.emjfuvar->text(), "Fuvar Bt");
+    EXPECT_EQ(w.findChild<QLineEdit*>("xmjekaer")->text(), "E2024X1");
+    EXPECT_EQ(w.focusWidget(), w.emjmnem);
+    ASSERT_TRUE(w.btnmjsaveClick());
+    EXPECT_EQ(column(w.savedId(), "CIKK").toInt(), buza);
+    EXPECT_EQ(column(w.savedId(), "FRSZ").toString(), "ABC-123 XYZ-987");
+    fb::Statement st(data->dbmerleg());
+    st.execute("SELECT MERLEG FROM TEKAER WHERE EKAERID=" + QString::number(ekaerId));
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.integer(0), w.savedId());
+    st.close();
+}
+
 // Rejects the dialog when the test leaves the driving function, whatever happened in it.
 struct RejectAtEnd {
     QDialog* dialog;
@@ -515,6 +565,9 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
     site.setSetting("merleg", "auto", "0");
     site.setSetting("merleg", "time", "1000");
     site.setSetting("merleg", "com", link);
+    // The list shows today's tickets, and a saved ticket is created at the server's now.
+    clock.setNow(QDateTime(QDate::currentDate(), QTime(9, 30)));
+    const QString weighedAt = QDate::currentDate().toString("yyyy-MM-dd") + " 09:30:00";
     openSite();
     test::EmulatorProcess emulator(link, {"--type", "RINSTRUM", "--auto", "0", "stable 24000"});
     ASSERT_TRUE(emulator.error().isEmpty()) << emulator.error().toStdString();
@@ -562,7 +615,7 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
         key(focused(), Qt::Key_Return);
         key(focused(), Qt::Key_B, Qt::ControlModifier);
         EXPECT_EQ(w->emjbtto->text(), "24000");
-        EXPECT_EQ(w->lmjbttoido->text(), "2024-05-15 09:30:00");
+        EXPECT_EQ(w->lmjbttoido->text(), weighedAt);
         EXPECT_EQ(w->lmjtisztaertek->text(), FormatThousands(9344) + " kg");
         key(focused(), Qt::Key_F2);
         driven = true;
@@ -603,7 +656,7 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
         w->btnbttoClick();
         EXPECT_EQ(asker.captions.last(), Message("merlegeles"));
         EXPECT_EQ(asker.texts.last(), Message("marmertelbtto"));
-        EXPECT_EQ(w->lmjbttoido->text(), "2024-05-15 09:30:00");
+        EXPECT_EQ(w->lmjbttoido->text(), weighedAt);
     });
     window->acviewjav->trigger();
     window.reset();

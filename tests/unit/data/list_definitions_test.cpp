@@ -46,6 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
         DefCase{"rovid|Rövid", "rovid", "Rövid", Tmezodef::FreeText, 0, "", ""},
         DefCase{"", "", "", Tmezodef::FreeText, 0, "", ""}));
 
+TEST(ExtraFieldDefs, AFreeTextFieldWhoseTypeHoldsNTakesWholeNumbers) {
+    EXPECT_TRUE(ParseExtraFieldDef("db|Darab|N|6||").integer);
+    EXPECT_TRUE(ParseExtraFieldDef("db|Darab|tn|6||").integer);
+    EXPECT_FALSE(ParseExtraFieldDef("db|Darab|T|6||").integer);
+    EXPECT_FALSE(ParseExtraFieldDef("db|Darab|LN|6||").integer); // a pick list stays a pick list
+}
+
 TEST(ExtraFields, KeysHaveAtLeastTwoDigits) {
     EXPECT_EQ(ExtraFieldKey(0), QStringLiteral("def00"));
     EXPECT_EQ(ExtraFieldKey(9), QStringLiteral("def09"));
