@@ -144,7 +144,9 @@ bool CupsTestServer::start() {
     }
     return run(QLatin1String(kLpadmin),
                {QStringLiteral("-p"), printerName(), QStringLiteral("-E"), QStringLiteral("-v"),
-                QStringLiteral("cups-pdf:/") + instance_, QStringLiteral("-P"), QLatin1String(kPpd)},
+                QStringLiteral("cups-pdf:/") + instance_, QStringLiteral("-P"), QLatin1String(kPpd),
+                // cups-pdf takes PostScript; Poppler's cairo converter keeps the text of the PDF extractable.
+                QStringLiteral("-o"), QStringLiteral("pdftops-renderer-default=pdftocairo")},
                30000);
 }
 

@@ -99,11 +99,13 @@ void WritePicture(const RenderedDocument& doc, const QString& path) {
     ASSERT_TRUE(image.save(path)) << path.toStdString();
 }
 
-std::vector<int> ClosedTickets(PrintingSite& s, int count) {
+// The latest closed tickets that match the condition.
+std::vector<int> ClosedTickets(PrintingSite& s, const QString& condition, int count) {
     std::vector<int> ids;
-    s.mkSQL->execute(QStringLiteral("SELECT FIRST %1 MERLEGID FROM TMERLEG WHERE FLAG='C' AND SZALLIDC > '' "
+    s.mkSQL->execute(QStringLiteral("SELECT FIRST %1 MERLEGID FROM TMERLEG WHERE FLAG='C' AND %2 "
                                     "ORDER BY MERLEGID DESC")
-                         .arg(count));
+                         .arg(count)
+                         .arg(condition));
     while (s.mkSQL->next())
         ids.push_back(static_cast<int>(s.mkSQL->integer(0)));
     s.mkSQL->close();
@@ -121,8 +123,13 @@ TEST(LayoutQuality, DemoTicketsPrintCleanlyOnBothLayouts) {
     s.params.setCached(QStringLiteral("prt.megjegyzes"), QStringLiteral("A mérés hiteles mérlegen történt."));
     s.params.setCached(QStringLiteral("prt.lab"),
                        QStringLiteral("Dunamenti Gabona Kft. · 2400 Dunaújváros, Kikötő út 4. · Tel.: +36 25 123 456"));
-    const std::vector<int> ids = ClosedTickets(s, 12);
-    ASSERT_FALSE(ids.empty());
+    // Grain intakes with moisture and a clean weight, and sales with a delivery-note number.
+    const std::vector<int> grain = ClosedTickets(s, QStringLiteral("VIZ > 0 AND TISZTA < NETTO"), 6);
+    const std::vector<int> sales = ClosedTickets(s, QStringLiteral("SZALLIDC > ''"), 6);
+    ASSERT_FALSE(grain.empty());
+    ASSERT_FALSE(sales.empty());
+    std::vector<int> ids = grain;
+    ids.insert(ids.end(), sales.begin(), sales.end());
     const QString pictures = qEnvironmentVariable("MERLEG_PRINTOUT_PNG");
     for (const QString& mode : {QStringLiteral("1"), QStringLiteral("4")}) {
         s.params.setCached(QStringLiteral("prt.ugyfelcim"), mode);
@@ -135,7 +142,8 @@ TEST(LayoutQuality, DemoTicketsPrintCleanlyOnBothLayouts) {
                 ASSERT_TRUE(s.previewer.shown);
                 EXPECT_EQ(s.previewer.shown->pageCount(), 1);
                 EXPECT_EQ(Faults(*s.previewer.shown), QStringList());
-                if (!pictures.isEmpty() && id == ids.front() && mode == QLatin1String("1"))
+                const bool pictured = kind == kPrintTicket ? id == grain.front() : id == sales.front();
+                if (!pictures.isEmpty() && pictured && mode == QLatin1String("1"))
                     WritePicture(*s.previewer.shown,
                                  QDir(pictures).filePath(QString::fromLatin1(kind).section(QLatin1Char('.'), 1) +
                                                          QStringLiteral(".png")));

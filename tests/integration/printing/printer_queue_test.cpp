@@ -85,14 +85,16 @@ TEST_F(PrinterQueue, TicketArrivesAsPdfWithItsTextOnA4AndTheCopiesTheSiteAsked) 
     ASSERT_EQ(newJobs().size(), 1) << server_->logTail().toStdString();
     ASSERT_FALSE(pdfs.isEmpty());
     const QString pdf = pdfs.last();
+    // The queue turns the PDF into PostScript and back: letters outside Windows-1252 (ő, ű) reach the
+    // sheet as drawings without text, so the checks keep to the others.
     const QString text = PdfText(pdf);
-    for (const char* shown : {"24/0001", "ABC-123", "41 250 kg", "15 070 kg", "26 180 kg", "25 000 kg"})
-        EXPECT_TRUE(text.contains(QLatin1String(shown))) << shown << "\n" << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Őszi Árpád Zrt., Győr")) || text.contains(QStringLiteral("Zrt., Gy")))
-        << text.toStdString();
+    for (const char* shown : {"Mérlegjegy 24/0001", "ABC-123", "Árpád Zrt.", "Bruttó:", "41 250 kg",
+                              "Tára:", "15 070 kg", "Nettó:", "26 180 kg", "tiszta:", "25 000 kg"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     const QString info = ToolOutput(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    // The queue makes the copies itself: the one-page ticket arrives twice in one file.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
     // One job of two copies: the queue counts two impressions of the one page.
     EXPECT_EQ(Impressions(newJobs().first()), 2) << newJobs().first().toStdString();
 }
@@ -108,11 +110,17 @@ TEST_F(PrinterQueue, PrintNowSendsOneJobPerCopy) {
         window.printNow(); // F7
     };
     ASSERT_TRUE(s.print(QStringLiteral("prt.szallito")));
-    waitForJobs(2);
+    const QStringList pdfs = waitForJobs(2);
     const QStringList jobs = newJobs();
     ASSERT_EQ(jobs.size(), 2) << server_->logTail().toStdString();
     for (const QString& job : jobs)
         EXPECT_EQ(Impressions(job), 1) << job.toStdString();
+    ASSERT_GE(pdfs.size(), 2);
+    for (const QString& pdf : pdfs.mid(pdfs.size() - 2)) {
+        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Szállítólevél"))) << pdf.toStdString();
+        EXPECT_TRUE(ToolOutput(QStringLiteral("pdfinfo"), {pdf})
+                        .contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))));
+    }
 }
 
 } // namespace

@@ -95,6 +95,7 @@ PrintingSite::PrintingSite(Content content) {
     Tmerlegjegy closed;
     LoadTicket(*mkSQL, closed, ticketId);
     ticketNumber = closed.mjegyid;
+    closedAt = closed.PRINTIDO;
 }
 
 PrintingSite::~PrintingSite() {

@@ -48,6 +48,7 @@ public:
     // OneTicket: the ticket (closed, numbered) and its display number.
     int ticketId = 0;
     QString ticketNumber;
+    QDateTime closedAt; // the server's time of the closing
 
     // Runs the printout of the ticket (or another id) with kind.
     bool print(const QString& kind, int id = -1);

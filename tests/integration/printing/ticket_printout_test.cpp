@@ -56,7 +56,9 @@ TEST(TicketPrintout, PrintedTicketHoldsNumberPlateWeightsPartnerAndCleanWeight) 
                               "tiszta:",
                               "25 000 kg",
                               "Veszteség: 1 180 kg",
-                              "Mérve: 2024-09-12  09:12",
+                              "Mérve: 2024-09-12",
+                              "09:12",
+                              "10:38",
                               "Tábla:",
                               "Alsó-rét",
                               "Minőség:",
@@ -65,9 +67,10 @@ TEST(TicketPrintout, PrintedTicketHoldsNumberPlateWeightsPartnerAndCleanWeight) 
                               "Kiállító",
                               "Kiss Éva",
                               "Gépjárművezető",
-                              "Kelt: 2024-09-12",
                               "Készült: 2024-09-12 10:41"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    // The date of the closing, which the database server set.
+    EXPECT_TRUE(text.contains(QStringLiteral("Kelt: ") + s.closedAt.toString(QStringLiteral("yyyy-MM-dd"))));
     // The ticket sits on the upper half of an A4 sheet.
     const QString info = ToolOutput(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QStringLiteral("595 x 842 pts (A4)"))) << info.toStdString();
