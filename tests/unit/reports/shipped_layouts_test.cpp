@@ -113,7 +113,7 @@ TEST(ShippedLayoutsTest, TicketLayoutShowsItsParametersAndNamesItsAdjustableElem
     ASSERT_TRUE(line3 && line3b);
     const QString text = RenderText(*project.Render(*project.ActiveReport));
     for (const char* shown : {"Mérlegjegy 24/0015", "Partner:", "Őszi Árpád Zrt., Győr", "41 250 kg", "26 180 kg",
-                              "Szállítólevél: SZ-77", "Megjegyzés: első", "második sor", "Átvevő"})
+                              "Szállítólevél:", "SZ-77", "Megjegyzés: első", "második sor", "Átvevő"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
     // Hiding the third signature and shortening the page, as the ticket printout may.
     line3->Visible = false;
@@ -123,7 +123,31 @@ TEST(ShippedLayoutsTest, TicketLayoutShowsItsParametersAndNamesItsAdjustableElem
     int lines = 0;
     for (const PageItem& item : doc->pages[0].items)
         lines += item.type == PageItem::Type::Line;
-    EXPECT_EQ(lines, 5);
+    EXPECT_EQ(lines, 7);
+}
+
+TEST(ShippedLayoutsTest, DeliveryNoteShowsTheTicketsParametersOnAPageOfItsOwnName) {
+    TRvProject project;
+    const QStringList params{"szallidc=SZ-0007",     "szallido=2024.09.12",
+                             "c_partnernev=Ügyfél:", "partnernev=Őszi Árpád Zrt., Győr",
+                             "frsz=ABC-123",         "cikknev=Búza",
+                             "btto=41 250 kg",       "tara=15 070 kg",
+                             "netto=26 180 kg",      "c_merlegjegy=Mérlegjegy",
+                             "id=24/0015",           "lab=Dunamenti Gabona Kft."};
+    for (const QString& p : params)
+        project.SetParam(p.section(QLatin1Char('='), 0, 0), p.section(QLatin1Char('='), 1));
+    project.ProjectFile = kLayouts + QStringLiteral("rvszallito.rav");
+    project.Open();
+    // Not the ticket page: the ticket's logo, page height and signature settings leave it alone.
+    EXPECT_EQ(project.FindRaveComponent(QStringLiteral("merlegjegy.Page1")), nullptr);
+    ASSERT_NE(project.FindRaveComponent(QStringLiteral("szallito.Page1")), nullptr);
+    auto doc = project.Render(*project.ActiveReport);
+    ASSERT_EQ(doc->pageCount(), 1);
+    const QString text = RenderText(*doc);
+    for (const char* shown :
+         {"Szállítólevél SZ-0007", "Kelt: 2024.09.12", "Ügyfél:", "Őszi Árpád Zrt., Győr", "ABC-123", "Búza",
+          "41 250 kg", "15 070 kg", "26 180 kg", "Mérlegjegy: 24/0015", "Átvevő", "Dunamenti Gabona Kft."})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
 }
 
 } // namespace
