@@ -69,42 +69,17 @@ TEST_F(ActionErrors, ACompanyWhoseExtraFieldsCannotBeReadLeavesNoColumnsOfThePre
     EXPECT_TRUE(failures.at(0).contains("TS")) << failures.at(0).toStdString();
 }
 
-struct DamagedFile {
-    const char* name;
-    const char* file;
-};
-
-// Failed cases name their row, not its bytes.
-void PrintTo(const DamagedFile& row, std::ostream* os) {
-    *os << row.name;
-}
-
-class DamagedHomePageFile : public test::MainWindowTest, public ::testing::WithParamInterface<DamagedFile> {};
-
-TEST_P(DamagedHomePageFile, IsToldInTheStatusBarAndTheWindowStillOpens) {
-    const QString path = site.programFile(QString::fromLatin1(GetParam().file));
-    if (QString::fromLatin1(GetParam().file) == "vk.dat") {
-        // The supplier's text is missing, so its search runs into a damaged tail.
-        {
-            TDataFile vkdat(path);
-            vkdat.remove("dev", "nev");
-        }
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write(QByteArray(120, '\x7f'));
-    } else {
-        writeDamaged(path);
-    }
+// A damaged vk.dat stops the start-up with a message (start-up tests); a damaged picture file only costs the
+// home page its picture.
+TEST_F(ActionErrors, ADamagedPictureFileIsToldInTheStatusBarAndTheWindowStillOpens) {
+    const QString path = site.programFile("vk.lgo");
+    writeDamaged(path);
     open();
     show();
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->statusText().contains(path)) << window->statusText().toStdString();
     EXPECT_TRUE(window->statusText().contains("Invalid file format.")) << window->statusText().toStdString();
 }
-
-INSTANTIATE_TEST_SUITE_P(Files, DamagedHomePageFile,
-                         ::testing::Values(DamagedFile{"Pictures", "vk.lgo"}, DamagedFile{"Supplier", "vk.dat"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActionErrors, WithoutPicturesTheHomePageSaysNothing) {
     QFile::remove(site.programFile("vk.lgo"));

@@ -200,9 +200,9 @@ INSTANTIATE_TEST_SUITE_P(StartUp, DamagedVkDat,
                                            DamagedTail{"LoginSwitchHeaderCutOff", 50, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StartUp, ADamagedVkDatStillShowsTheDatabaseMessageWithTheBuiltInTexts) {
+TEST_F(StartUp, ADamagedVkDatIsToldWithTheBuiltInTexts) {
     // The language's error text is found, the open error's text is missing and its search runs into a
-    // damaged tail.
+    // damaged tail: the refusal still reaches the operator, under the texts every site has.
     {
         TDataFile vkdat(site.programFile("vk.dat"));
         vkdat.remove("en", "erropendbs");
@@ -220,7 +220,10 @@ TEST_F(StartUp, ADamagedVkDatStillShowsTheDatabaseMessageWithTheBuiltInTexts) {
     ASSERT_EQ(reporter.errors.size(), 1);
     EXPECT_TRUE(reporter.errors.at(0).startsWith("Error: I could not open the database!\n"))
         << reporter.errors.at(0).toStdString();
-    EXPECT_TRUE(reporter.errors.at(0).contains("vk.fdb")) << reporter.errors.at(0).toStdString();
+    EXPECT_TRUE(reporter.errors.at(0).contains(site.programFile("vk.dat") + ": Invalid file format."))
+        << reporter.errors.at(0).toStdString();
+}
+
 // An upgrade input that cannot be applied as written stops the start with a message that names it.
 TEST_F(StartUp, AnUpgradeInputThatIsRefusedStopsTheStartWithItsName) {
     // The site has applied the delivered vk.up: a damaged line comes after its last line.
