@@ -673,11 +673,21 @@ int Tfmerlegmain::refreshInterval() const {
 
 void Tfmerlegmain::btlangClick(const QString& code) {
     if (data_) {
-        try {
-            data_->messages().SetLanguage(code, data_->dbvk().isOpen() ? &data_->vksql() : nullptr,
+        auto load = [this](const QString& language) {
+            data_->messages().SetLanguage(language, data_->dbvk().isOpen() ? &data_->vksql() : nullptr,
                                           data_->dbmerleg().isOpen() ? &data_->mkSQL() : nullptr);
+        };
+        const QString previous = data_->messages().language();
+        try {
+            load(code);
         } catch (const fb::Error& e) {
-            WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("Tfmerlegmain"));
+            // A half-loaded table would show keys instead of texts: the language in use is read back.
+            try {
+                load(previous);
+            } catch (const fb::Error&) {
+            }
+            ReportActionFailure(this, QStringLiteral("olvasashiba"), {e.message()}, e.message(),
+                                QStringLiteral("fb::Error"), this);
             return;
         }
     } else {

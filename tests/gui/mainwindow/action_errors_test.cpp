@@ -98,4 +98,17 @@ TEST_F(ActionErrors, AnErrorNoActionCaughtShowsItsMessageInTheStatusBar) {
     EXPECT_TRUE(failures.isEmpty()); // no message box
 }
 
+TEST_F(ActionErrors, ALanguageThatCannotBeLoadedIsToldAndTheWindowKeepsItsLanguage) {
+    open();
+    show();
+    const QString caption = window->windowTitle();
+    data->dbvk().executeImmediate("DROP TABLE TLANGEN");
+    window->btlangen->click();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.at(0).contains("TLANGEN")) << failures.at(0).toStdString();
+    EXPECT_EQ(data->messages().language().toLower(), "hu");
+    EXPECT_EQ(Message("fmain.caption"), caption); // texts, not keys
+    EXPECT_EQ(window->windowTitle(), caption);
+}
+
 } // namespace
