@@ -172,8 +172,11 @@ TEST_F(MainWindow, OperationsOfLaterPartsSayTheyAreNotAvailableAndChangeNothing)
     show();
     window->btnmainview->click();
     window->setStatusText(QString());
-    window->avizszemet->trigger();
-    EXPECT_TRUE(window->statusText().contains(window->avizszemet->text()));
+    // The list's CSV export comes with the exports.
+    auto* csv = window->findChild<QAction*>("mnulisttocsv");
+    ASSERT_NE(csv, nullptr);
+    csv->trigger();
+    EXPECT_TRUE(window->statusText().contains(csv->text())) << window->statusText().toStdString();
     EXPECT_EQ(flagOf(id), "");
     EXPECT_TRUE(window->Idle());
 }
