@@ -25,6 +25,7 @@
 #include "ui/main/icons.h"
 #include "ui/main/list_page.h"
 #include "ui/main/options_page.h"
+#include "ui/main/ticket_printing.h"
 #include "ui/main/weighing_actions.h"
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
@@ -108,6 +109,7 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     setStyleSheet(QString::fromLatin1(kStyle));
     dialogAsker_ = std::make_unique<DialogAsker>(this);
     weighing_ = std::make_unique<WeighingActions>(*this);
+    printing_ = std::make_unique<TicketPrinting>(*this);
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);

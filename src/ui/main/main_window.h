@@ -28,6 +28,7 @@ class TData;
 class Timer;
 class Tserial;
 class WeighingActions;
+class TicketPrinting;
 class WeightLabel;
 struct TicketWindowContext;
 
@@ -95,6 +96,7 @@ public:
     BrowseSources* browseSources() const { return browse_.get(); }
     // The weighing operations on the selected ticket (quick weighing, closing, clones, printing).
     WeighingActions& weighing() { return *weighing_; }
+    TicketPrinting& printing() { return *printing_; }
 
     // Components.
     QStackedWidget* Notebook = nullptr;
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<WeightLabel> weightLabel_;
     std::unique_ptr<BrowseSources> browse_;
     std::unique_ptr<WeighingActions> weighing_;
+    std::unique_ptr<TicketPrinting> printing_;
     std::unique_ptr<QObject> menuItems_; // items of the data-driven menus, kept out of the translation walk
     std::unique_ptr<QuestionAsker> dialogAsker_;
     QuestionAsker* asker_ = nullptr;

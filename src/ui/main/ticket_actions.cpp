@@ -6,6 +6,7 @@
 #include "scale/scale_module.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
+#include "ui/main/weighing_actions.h"
 #include "ui/weighing/ticket_window.h"
 #include "weighing/data_queries.h"
 #include "weighing/list_filter.h"
@@ -65,8 +66,12 @@ bool Tfmerlegmain::MerlegjegyEdit(int merlegid) {
     }
     activated(true);
     lastTicketId_ = saved;
-    if (currentPage() == QLatin1String("mview"))
+    if (currentPage() == QLatin1String("mview")) {
         afterTicketWindow(saved > 0 ? saved : merlegid);
+        // A ticket that is complete now is offered for closing at once; the quiet form shows no problems.
+        if (list->listState() == OpenList && list->rowCount() > 0)
+            closed = weighing_->MerlegjegyLezarIndit(list->currentTicket(), true);
+    }
     connectScale();
     return closed;
 }

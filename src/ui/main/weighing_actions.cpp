@@ -11,6 +11,7 @@
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
+#include "ui/main/ticket_printing.h"
 #include "weighing/data_queries.h"
 #include "weighing/drying_calculation.h"
 #include "weighing/ticket_calculation.h"
@@ -26,11 +27,7 @@ namespace merleg {
 
 WeighingActions::WeighingActions(Tfmerlegmain& main) : main_(main) {
     measure = [this](const QString& label) { return main_.scale() ? main_.scale()->MeasureWeight(label) : 0; };
-    // The ticket printout joins the program with its own part; until then the operator is told so.
-    print = [this](int, const QString& kind) {
-        main_.notAvailable(kind == QLatin1String("prt.szallito") ? Message(QStringLiteral("szallevnyomtat"))
-                                                                 : main_.acmjprint->text());
-    };
+    print = [this](int merlegid, const QString& kind) { main_.printing().print(merlegid, kind); };
 }
 
 bool WeighingActions::onOpenList() const {
