@@ -201,8 +201,9 @@ TEST_P(MaskBoundsTest, PositionsOutOfRangeAreRefused) {
 
     ScaleRig rig(QStringLiteral("type=%1\n").arg(QString::fromLatin1(c.typeValue)));
     EXPECT_EQ(rig.scale->Settings().problems.isEmpty(), c.usable);
-    if (!c.usable)
+    if (!c.usable) {
         EXPECT_TRUE(rig.scale->Settings().problems.join('\n').contains(QStringLiteral("vkp.ini [merleg] type")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, MaskBoundsTest,
@@ -248,9 +249,10 @@ TEST_P(TimingBoundsTest, GivesTheValueOrTheDefaultWithANote) {
     const ScaleSettings s = LoadScaleSettings(ini, QStringLiteral("merleg"));
     EXPECT_EQ(QLatin1String(c.key) == QLatin1String("errcon") ? s.errcon : s.timerMs, c.expected);
     ASSERT_EQ(s.problems.size(), c.refused ? 1 : 0) << s.problems.join('\n').toStdString();
-    if (c.refused)
+    if (c.refused) {
         EXPECT_TRUE(s.problems[0].startsWith(QStringLiteral("vkp.ini [merleg] %1 = ").arg(QLatin1String(c.key))))
             << s.problems[0].toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
