@@ -181,8 +181,9 @@ TEST_F(WeighingRoadTest, OneGrainDeliveryFromInsertToThePrintedClosedTicket) {
     EXPECT_EQ(column(id, "BTTO").toInt(), 24000);
     EXPECT_EQ(column(id, "TARA").toInt(), 0);
     EXPECT_EQ(column(id, "MSRSZ").toInt(), 0);
-    const int cleanWithoutTare = column(id, "TISZTA").toInt();
-    EXPECT_NE(cleanWithoutTare, 9344);
+    // Until the tare is known the deductions are taken from the whole gross.
+    EXPECT_EQ(column(id, "ROSTA").toInt(), 480);
+    EXPECT_EQ(column(id, "TISZTA").toInt(), 22426);
     EXPECT_EQ(previewer.shown, 0);
 
     // The truck comes back empty; the operator weighs the tare on the list and closes with printing.
@@ -223,7 +224,8 @@ TEST_F(WeighingRoadTest, OneGrainDeliveryFromInsertToThePrintedClosedTicket) {
          {QString::fromUtf8("Mérlegjegy ") + number, QString("RST-404"), QString("Gabona Kft"), QString("Fuvar Bt"),
           QString::fromUtf8("Búza"), QString::fromUtf8("Bruttó:"), QString("24 000 kg"), QString::fromUtf8("Tára:"),
           QString("14 000 kg"), QString::fromUtf8("Nettó:"), QString("10 000 kg"), QString("tiszta:"),
-          QString("9 344 kg")})
+          QString("9 344 kg"), QString::fromUtf8("lezárt"), QString::fromUtf8("Szemét: 2,00%, Víz: 18,00%"),
+          QString::fromUtf8("Veszteség: 656 kg")})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
 
     // The closed ticket has left the open list.
