@@ -1,6 +1,6 @@
-// The ticket window on the database of 1,000,000 tickets and its master data: opening it for a new ticket
-// (look-ups read, controls built, shown) and one keystroke in a look-up field (the rows narrowed, the name
-// matched, the grid redrawn).
+// The ticket window on the database of 1,000,000 tickets and a real site's master data (5,000 partners,
+// 10,000 vehicles): opening it for a new ticket (look-ups read, controls built, shown) and one keystroke in a
+// look-up field (the rows narrowed, the name matched, the grid redrawn).
 #include "app/data_module.h"
 #include "app/site_init.h"
 #include "app/startup_reporter.h"
@@ -78,30 +78,68 @@ void BM_OpenTicketWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTicketWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One keystroke in the partner look-up: typing "ka", then taking the "a" back, each a full re-filter of the
-// partners with the grid attached and repainted.
-void BM_LookupKeystroke(benchmark::State& state) {
+// The look-up a keystroke is measured in: its field, its rows and the two texts typed in turn.
+enum class Field { Vehicles, Partners };
+
+// One keystroke in a look-up: the first text typed, then the next character typed and taken back in turn,
+// each a full re-filter of the look-up's rows with the grid attached and repainted. Plates are typed as "A"
+// and "AA" (the newer plates all start so), names as "k" and "ka".
+void BM_LookupKeystroke(benchmark::State& state, Field field) {
     Tfmjegy window(g->window->ticketWindowContext(), g->window.get());
     window.SetMjegy(0);
     window.show();
-    window.emjpartner->setFocus();
-    typeKey(window.emjpartner, QLatin1Char('k'));
+    QLineEdit* edit = field == Field::Vehicles ? window.emjfrsz : window.emjpartner;
+    BrowseDataset& rows =
+        field == Field::Vehicles ? g->window->browseSources()->vehicles() : g->window->browseSources()->partners();
+    const QChar first = field == Field::Vehicles ? QLatin1Char('A') : QLatin1Char('k');
+    const QChar second = field == Field::Vehicles ? QLatin1Char('A') : QLatin1Char('a');
+    edit->setFocus();
+    typeKey(edit, first);
     settle();
+    const int narrowed = window.grgr->model()->rowCount();
+    int narrowedMore = 0;
     bool forth = true;
     for (auto _ : state) {
         if (forth) {
-            typeKey(window.emjpartner, QLatin1Char('a'));
+            typeKey(edit, second);
+            narrowedMore = window.grgr->model()->rowCount();
         } else {
             QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QApplication::sendEvent(window.emjpartner, &back);
+            QApplication::sendEvent(edit, &back);
         }
         forth = !forth;
         window.grgr->viewport()->repaint();
     }
-    state.counters["partners"] = g->window->browseSources()->partners().readRows();
-    state.counters["shown"] = window.grgr->model()->rowCount();
+    state.counters["read"] = rows.readRows();
+    state.counters["shown_first"] = narrowed;
+    state.counters["shown_second"] = narrowedMore;
 }
-BENCHMARK(BM_LookupKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LookupKeystroke, vehicles, Field::Vehicles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LookupKeystroke, partners, Field::Partners)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first keystroke in the vehicle look-up of a new ticket: the look-up reads its 10,000 vehicles again
+// (another workstation may have added one), filters them and fills the grid. The window is made untimed.
+void BM_VehicleLookupFirstKeystroke(benchmark::State& state) {
+    int shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<Tfmjegy>(g->window->ticketWindowContext(), g->window.get());
+        window->SetMjegy(0);
+        window->show();
+        settle();
+        state.ResumeTiming();
+        window->emjfrsz->setFocus();
+        typeKey(window->emjfrsz, QLatin1Char('A'));
+        window->grgr->viewport()->repaint();
+        state.PauseTiming();
+        shown = window->grgr->model()->rowCount();
+        window.reset();
+        state.ResumeTiming();
+    }
+    state.counters["read"] = g->window->browseSources()->vehicles().readRows();
+    state.counters["shown"] = shown;
+}
+BENCHMARK(BM_VehicleLookupFirstKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

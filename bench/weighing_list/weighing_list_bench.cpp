@@ -18,7 +18,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -237,6 +239,44 @@ void BM_CloseTicket(benchmark::State& state) {
 }
 BENCHMARK(BM_CloseTicket)->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The pages this attachment has written so far, from the engine's monitoring tables (a fresh snapshot).
+qint64 attachmentPageWrites(fb::Connection& db) {
+    fb::Transaction tr(db);
+    fb::Statement st(db, &tr);
+    st.execute(QStringLiteral("SELECT i.MON$PAGE_WRITES FROM MON$ATTACHMENTS a JOIN MON$IO_STATS i "
+                              "ON i.MON$STAT_ID = a.MON$STAT_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    const qint64 writes = st.next() ? st.integer(0) : 0;
+    st.close();
+    tr.commit();
+    return writes;
+}
+
+// How long the storage under a folder takes for one synchronous 8 KiB page write in place: with forced
+// writes every commit waits for some of these, so a closing's time is read against this machine's disk.
+double syncPageWriteMilliseconds(const QString& folder) {
+    constexpr int kPages = 64;
+    QFile f(QDir(folder).filePath(QStringLiteral("sync-probe.bin")));
+    if (!f.open(QIODevice::ReadWrite))
+        return 0;
+    const QByteArray page(8192, '\x5a');
+    for (int i = 0; i < kPages; ++i)
+        f.write(page);
+    f.flush();
+    ::fsync(f.handle());
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kPages; ++i) {
+        f.seek(static_cast<qint64>((i * 37) % kPages) * page.size());
+        f.write(page);
+        f.flush();
+        ::fdatasync(f.handle());
+    }
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6 / kPages;
+    f.close();
+    f.remove();
+    return ms;
+}
+
 // The operator's answer "close without printing".
 class CloseWithoutPrinting : public QuestionAsker {
 public:
@@ -275,6 +315,8 @@ void BM_CloseTicketFlow(benchmark::State& state) {
     int exported = 0;
     env.exportTicket = [&](int) { ++exported; };
     size_t next = 0;
+    const qint64 writesBefore = attachmentPageWrites(db);
+    const double syncBefore = syncPageWriteMilliseconds(QFileInfo(g->path).path());
     for (auto _ : state) {
         if (next >= ids.size()) {
             state.SkipWithError("ran out of open tickets");
@@ -284,6 +326,11 @@ void BM_CloseTicketFlow(benchmark::State& state) {
             state.SkipWithError("the ticket was not closed");
     }
     state.counters["closed"] = exported;
+    // What the time is made of: the pages each closing writes through, and what one such write costs here.
+    state.counters["page_writes"] = benchmark::Counter(static_cast<double>(attachmentPageWrites(db) - writesBefore),
+                                                       benchmark::Counter::kAvgIterations);
+    // The disk is shared, so its latency is taken before and after the run.
+    state.counters["sync_write_ms"] = (syncBefore + syncPageWriteMilliseconds(QFileInfo(g->path).path())) / 2;
     mkSQL.close();
     db.close();
     options.forcedWrites = false; // the later benchmarks measure the database as it was
