@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 namespace merleg {
@@ -427,6 +428,18 @@ void Tfmjegy::showEvent(QShowEvent* event) {
     if (activatedOnce_)
         return;
     activatedOnce_ = true;
+    // The large look-ups are read right after the window appears, so the first typed plate or partner does
+    // not wait for its table.
+    if (mode_ != ViewOnly && ctx_.browse)
+        QTimer::singleShot(0, this, [this] {
+            try {
+                for (BrowseDataset* d : {&ctx_.browse->vehicles(), &ctx_.browse->partners()})
+                    if (!d->isOpen())
+                        d->Open();
+            } catch (const fb::Error&) {
+                // Left closed: the field's first entry reads it again and tells the operator what failed.
+            }
+        });
     lpozicio->hide();
     lpozicioNincs->hide();
     btnTavozhat->hide();
