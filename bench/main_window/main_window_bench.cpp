@@ -2,12 +2,8 @@
 // month (about 8,000) with the grid attached, with and without the header strip of the earlier period, and
 // scrolling the grid through the whole month a screen at a time.
 #include "app/data_module.h"
-#include "app/site_init.h"
-#include "app/startup_reporter.h"
 #include "base/clock.h"
-#include "base/command_line.h"
-#include "base/ini_file.h"
-#include "support/benchmark_database.h"
+#include "support/benchmark_site.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "weighing/data_queries.h"
@@ -24,32 +20,19 @@
 #include <memory>
 
 using namespace merleg;
+using merleg::bench::settle;
 
 namespace {
 
-// Start-up messages go to standard error: standard output carries the benchmark's JSON.
-class QuietReporter : public StartupReporter {
-public:
-    void showError(const QString& caption, const QString& text) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-    }
-    void showMessage(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
-
 struct Fixture {
     QTemporaryDir dir;
-    QuietReporter reporter;
+    bench::QuietReporter reporter;
     ManualClock clock{QDateTime(QDate(2024, 12, 10), QTime(10, 0))};
     std::unique_ptr<TData> data;
     std::unique_ptr<Tfmerlegmain> window;
 };
 
 Fixture* g = nullptr;
-
-void settle() {
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 // The list page showing the closed tickets of November 2024.
 void showClosedMonth(bool header) {
@@ -116,23 +99,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     int rc = 0;
     try {
-        const QString programDir = QStringLiteral(MERLEG_PROGRAM_DIR);
-        const QString database = bench::CachedWeighingDatabase(programDir);
         Fixture fixture;
         g = &fixture;
         // A site of its own whose weighing database is the shared benchmark database.
-        const QString site = fixture.dir.path();
-        if (!InitSite(site, programDir, fixture.reporter))
-            throw std::runtime_error("cannot create the benchmark site");
-        const QString settingsPath = QDir(site).filePath(QStringLiteral("vkp.ini"));
-        IniFile settings = IniFile::load(settingsPath);
-        settings.setValue(QStringLiteral("prg"), QStringLiteral("merlegalias"), database);
-        settings.save(settingsPath);
-        fixture.data = std::make_unique<TData>(
-            programDir, CommandLine(QStringList{QStringLiteral("/P:") + site, QStringLiteral("/TMP:") + site}),
-            fixture.reporter, fixture.clock);
-        if (!fixture.data->Open(IniFile::load(settingsPath), settingsPath))
-            throw std::runtime_error(("the benchmark site does not open: " + fixture.data->failure()).toStdString());
+        fixture.data = bench::OpenBenchmarkSite(fixture.dir.path(), fixture.reporter, fixture.clock);
         benchmark::RunSpecifiedBenchmarks();
         fixture.window.reset();
         fixture.data.reset();

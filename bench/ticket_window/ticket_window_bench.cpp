@@ -2,13 +2,9 @@
 // 10,000 vehicles): opening it for a new ticket (look-ups read, controls built, shown) and one keystroke in a
 // look-up field (the rows narrowed, the name matched, the grid redrawn).
 #include "app/data_module.h"
-#include "app/site_init.h"
-#include "app/startup_reporter.h"
 #include "base/clock.h"
-#include "base/command_line.h"
-#include "base/ini_file.h"
 #include "masterdata/browse_sources.h"
-#include "support/benchmark_database.h"
+#include "support/benchmark_site.h"
 #include "ui/main/main_window.h"
 #include "ui/weighing/ticket_window.h"
 
@@ -23,31 +19,19 @@
 #include <memory>
 
 using namespace merleg;
+using merleg::bench::settle;
 
 namespace {
 
-class QuietReporter : public StartupReporter {
-public:
-    void showError(const QString& caption, const QString& text) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
-    }
-    void showMessage(const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-};
-
 struct Fixture {
     QTemporaryDir dir;
-    QuietReporter reporter;
+    bench::QuietReporter reporter;
     ManualClock clock{QDateTime(QDate(2024, 12, 10), QTime(10, 0))};
     std::unique_ptr<TData> data;
     std::unique_ptr<Tfmerlegmain> window;
 };
 
 Fixture* g = nullptr;
-
-void settle() {
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
 
 void typeKey(QLineEdit* edit, QChar ch) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -117,8 +101,8 @@ void BM_LookupKeystroke(benchmark::State& state, Field field) {
 BENCHMARK_CAPTURE(BM_LookupKeystroke, vehicles, Field::Vehicles)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_LookupKeystroke, partners, Field::Partners)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first keystroke in the vehicle look-up of a new ticket: the look-up reads its 10,000 vehicles again
-// (another workstation may have added one), filters them and fills the grid. The window is made untimed.
+// The first keystroke in the vehicle look-up of a new ticket, once the window has appeared (it reads its
+// 10,000 vehicles right after that, untimed here): the rows filtered and the grid filled.
 void BM_VehicleLookupFirstKeystroke(benchmark::State& state) {
     int shown = 0;
     for (auto _ : state) {
@@ -148,22 +132,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     int rc = 0;
     try {
-        const QString programDir = QStringLiteral(MERLEG_PROGRAM_DIR);
-        const QString database = bench::CachedWeighingDatabase(programDir);
         Fixture fixture;
         g = &fixture;
-        const QString site = fixture.dir.path();
-        if (!InitSite(site, programDir, fixture.reporter))
-            throw std::runtime_error("cannot create the benchmark site");
-        const QString settingsPath = QDir(site).filePath(QStringLiteral("vkp.ini"));
-        IniFile settings = IniFile::load(settingsPath);
-        settings.setValue(QStringLiteral("prg"), QStringLiteral("merlegalias"), database);
-        settings.save(settingsPath);
-        fixture.data = std::make_unique<TData>(
-            programDir, CommandLine(QStringList{QStringLiteral("/P:") + site, QStringLiteral("/TMP:") + site}),
-            fixture.reporter, fixture.clock);
-        if (!fixture.data->Open(IniFile::load(settingsPath), settingsPath))
-            throw std::runtime_error(("the benchmark site does not open: " + fixture.data->failure()).toStdString());
+        // A site of its own whose weighing database is the shared benchmark database.
+        fixture.data = bench::OpenBenchmarkSite(fixture.dir.path(), fixture.reporter, fixture.clock);
         fixture.window = std::make_unique<Tfmerlegmain>(fixture.data.get(), nullptr, fixture.clock);
         if (!fixture.window->Prepare())
             throw std::runtime_error("the main window did not open");

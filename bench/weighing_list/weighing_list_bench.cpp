@@ -190,6 +190,22 @@ void BM_SeasonTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_SeasonTotals)->Arg(12)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Makes count open tickets with insert (an INSERT … RETURNING MERLEGID), in one transaction.
+std::vector<int> makeOpenTickets(fb::Connection& db, int count, const QString& insert) {
+    std::vector<int> ids;
+    fb::Transaction tr(db);
+    fb::Statement st(db, &tr);
+    st.prepare(insert);
+    for (int i = 0; i < count; ++i) {
+        st.execute();
+        st.next();
+        ids.push_back(static_cast<int>(st.integer(0)));
+        st.close();
+    }
+    tr.commit();
+    return ids;
+}
+
 // Closing on the benchmark database as it is (argument 0), and with every commit written through to the
 // disk as a site's database is (argument 1).
 void BM_CloseTicket(benchmark::State& state) {
@@ -200,22 +216,11 @@ void BM_CloseTicket(benchmark::State& state) {
     options.forcedWrites = writeThrough;
     db.open(g->path, options);
     // Open tickets to close, made before the clock starts.
-    std::vector<int> ids;
-    {
-        fb::Transaction tr(db);
-        fb::Statement st(db, &tr);
-        st.prepare(QStringLiteral(
-            "INSERT INTO TMERLEG (PRE, MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, BTTO, "
-            "TARA, NETTO, TISZTA, CRIDO, BTTOIDO, TARAIDO) VALUES ('', 0, 0, '', 'ABC-123', 3, 1, 'B', 1, "
-            "40000, 15000, 25000, 25000, 'NOW', 'NOW', 'NOW') RETURNING MERLEGID"));
-        for (int i = 0; i < 3000; ++i) {
-            st.execute();
-            st.next();
-            ids.push_back(static_cast<int>(st.integer(0)));
-            st.close();
-        }
-        tr.commit();
-    }
+    const std::vector<int> ids = makeOpenTickets(
+        db, 3000,
+        QStringLiteral("INSERT INTO TMERLEG (PRE, MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, BTTO, "
+                       "TARA, NETTO, TISZTA, CRIDO, BTTOIDO, TARAIDO) VALUES ('', 0, 0, '', 'ABC-123', 3, 1, 'B', 1, "
+                       "40000, 15000, 25000, 25000, 'NOW', 'NOW', 'NOW') RETURNING MERLEGID"));
     ManualClock clock(QDateTime(QDate(2024, 12, 31), QTime(15, 0)));
     size_t next = 0;
     int last = 0;
@@ -290,23 +295,13 @@ void BM_CloseTicketFlow(benchmark::State& state) {
     fb::ConnectOptions options;
     options.forcedWrites = true;
     db.open(g->path, options);
-    std::vector<int> ids;
-    {
-        fb::Transaction tr(db);
-        fb::Statement st(db, &tr);
-        st.prepare(QStringLiteral(
+    const std::vector<int> ids = makeOpenTickets(
+        db, 1500,
+        QStringLiteral(
             "INSERT INTO TMERLEG (PRE, MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, BTTO, "
             "TARA, NETTO, TISZTA, CRIDO, BTTOIDO, TARAIDO) VALUES ('', 0, 0, '', 'ABC-123', "
             "(SELECT MIN(CIKKID) FROM TCIKK), (SELECT MIN(MNEMID) FROM TMNEM), 'B', (SELECT MIN(PARTNERID) FROM "
             "TPARTNER), 40000, 15000, 25000, 25000, 'NOW', 'NOW', 'NOW') RETURNING MERLEGID"));
-        for (int i = 0; i < 1500; ++i) {
-            st.execute();
-            st.next();
-            ids.push_back(static_cast<int>(st.integer(0)));
-            st.close();
-        }
-        tr.commit();
-    }
     fb::Statement mkSQL(db);
     ManualClock clock(QDateTime(QDate(2024, 12, 31), QTime(16, 0)));
     CloseWithoutPrinting asker;
