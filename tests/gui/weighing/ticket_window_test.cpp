@@ -4,6 +4,7 @@
 #include "../../integration/scale/emulator_fixture.h"
 #include "../mainwindow/main_window_fixture.h"
 #include "config/delphi_format.h"
+#include "keyboard_driving.h"
 #include "masterdata/browse_sources.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/weighing/remark_box.h"
@@ -26,15 +27,9 @@ using namespace merleg;
 
 namespace {
 
-// Types text as an operator would, key by key (also letters QTest::keyClicks cannot send).
-void type(QWidget* w, const QString& text) {
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(w, k, m);
-}
+using test::key;
+using test::RejectAtEnd;
+using test::type;
 
 class TicketWindowTest : public test::MainWindowTest {
 protected:
@@ -550,14 +545,6 @@ TEST_F(TicketWindowTest, ARoadFreightDeclarationFillsTheTicketAndIsMarkedWithItW
 }
 
 // Rejects the dialog when the test leaves the driving function, whatever happened in it.
-struct RejectAtEnd {
-    QDialog* dialog;
-    ~RejectAtEnd() {
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    }
-};
-
 TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheIndicator) {
     QTemporaryDir dir;
     const QString link = dir.filePath("tty-" + QFileInfo(dir.path()).fileName());

@@ -4,6 +4,7 @@
 #include "../../integration/scale/emulator_fixture.h"
 #include "../mainwindow/main_window_fixture.h"
 #include "config/delphi_format.h"
+#include "keyboard_driving.h"
 #include "reports/rendered_document.h"
 #include "reports/report_system.h"
 #include "ui/main/ticket_printing.h"
@@ -22,14 +23,9 @@ using namespace merleg;
 
 namespace {
 
-void type(QWidget* w, const QString& text) {
-    for (QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-}
-
-void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(w, k, m);
-}
+using test::key;
+using test::RejectAtEnd;
+using test::type;
 
 // Takes the place of the preview window: the operator prints the shown ticket to a PDF file.
 class PdfPreviewer : public ReportPreviewer {
@@ -59,15 +55,6 @@ QString PdfText(const QString& path) {
         .replace(QChar(0x00A0), QLatin1Char(' '))
         .replace(QChar(0x202F), QLatin1Char(' '));
 }
-
-// Rejects the dialog when the driving function is left, whatever happened in it.
-struct RejectAtEnd {
-    QDialog* dialog;
-    ~RejectAtEnd() {
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-    }
-};
 
 class WeighingRoadTest : public test::MainWindowTest {
 protected:
