@@ -544,7 +544,6 @@ TEST_F(TicketWindowTest, ARoadFreightDeclarationFillsTheTicketAndIsMarkedWithItW
     st.close();
 }
 
-// Rejects the dialog when the test leaves the driving function, whatever happened in it.
 TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheIndicator) {
     QTemporaryDir dir;
     const QString link = dir.filePath("tty-" + QFileInfo(dir.path()).fileName());
