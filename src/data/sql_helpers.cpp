@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace merleg {
 namespace {
@@ -17,7 +18,7 @@ const TextLog* g_sqlLog = nullptr;
 
 void logStatement(const QString& sql) {
     if (g_sqlLog)
-        g_sqlLog->write(QLatin1Char('\n') + sql);
+        g_sqlLog->write(QLatin1Char('\n') + MaskedStatementText(sql));
 }
 
 QString valueText(const QVariant& value) {
@@ -90,6 +91,22 @@ void SetSqlLog(const TextLog* log) {
 }
 const TextLog* SqlLog() {
     return g_sqlLog;
+}
+
+void LogSqlStatement(const QString& sql) {
+    logStatement(sql);
+}
+
+QString MaskedStatementText(const QString& sql) {
+    static const QRegularExpression secret(QStringLiteral("\\bT?USER(PW)?\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (!sql.contains(secret))
+        return sql;
+    // Literals are masked whole, a doubled quote inside one included.
+    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'?"));
+    QString out = sql;
+    out.replace(literal, QStringLiteral("'***'"));
+    return out;
 }
 
 void ExecSql(fb::Statement& statement, const QString& sql, bool hardCommit) {

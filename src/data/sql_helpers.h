@@ -24,6 +24,11 @@ QString FloatLiteral(double x);
 // Where executed statements are logged when the LOG switch is on (set by the start-up).
 void SetSqlLog(const TextLog* log);
 const TextLog* SqlLog();
+// Appends a statement run outside these helpers to that log.
+void LogSqlStatement(const QString& sql);
+// The text a statement is logged as: every literal of a statement on the users' table (or naming its
+// password column) becomes '***', so no password, plain or hashed, reaches a log.
+QString MaskedStatementText(const QString& sql);
 
 void ExecSql(fb::Statement& statement, const QString& sql, bool hardCommit);
 // Runs sql and returns the integer of the named result column (0 when null or absent).

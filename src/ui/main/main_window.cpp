@@ -15,6 +15,7 @@
 #include "data/sql_helpers.h"
 #include "masterdata/browse_rules.h"
 #include "masterdata/browse_sources.h"
+#include "masterdata/user_accounts.h"
 #include "scale/scale_module.h"
 #include "ui/app/merleg_application.h"
 #include "ui/dialogs/custom_message.h"
@@ -26,7 +27,10 @@
 #include "ui/main/list_page.h"
 #include "ui/main/options_page.h"
 #include "ui/main/ticket_printing.h"
+#include "ui/main/users_tab.h"
 #include "ui/main/weighing_actions.h"
+#include "ui/masterdata/change_password_window.h"
+#include "ui/masterdata/login_window.h"
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -394,19 +398,14 @@ bool Tfmerlegmain::Prepare() {
     // Step 3: the extra filter controls.
     list->CreateExtraFilterControls(data_->queries().extraFields());
 
-    // Step 4: the login.
-    TUserRec& user = data_->user;
-    user = TUserRec{};
-    user.LoginRequired = data_->LoginSwitch();
-    if (!user.LoginRequired) {
-        user.LoggedIn = user.Admin = user.OptionsRight = true;
-    } else {
-        // The login window arrives with the users' part of the program.
-        QMessageBox::critical(this, windowTitle(),
-                              FormatText(Message(QStringLiteral("nemelerheto")), {QStringLiteral("login")}));
+    // Step 4: the login; closing its window without a successful login ends the program.
+    accounts_ = std::make_unique<UserAccounts>(data_->dbvk());
+    if (!Login(this, data_->user, data_->LoginSwitch(), *accounts_, clock_))
         return false;
-    }
-    // Step 5.
+    // Step 5: the users tab by the rights of the user.
+    TData* data = data_;
+    options->usersTab->Attach({data_->user, accounts_.get(), data_->user.LoginRequired,
+                               [data](bool on) { data->SetLoginSwitch(on); }, [] { return Messages().language(); }});
     home->btnEkaer->setVisible(GetParam(QStringLiteral("prg.ekaer"), QStringLiteral("0")) != QLatin1String("0") &&
                                !GetParam(QStringLiteral("prg.ekaer"), QStringLiteral("0")).isEmpty());
 
@@ -608,6 +607,7 @@ void Tfmerlegmain::pageChanged() {
         setStatusText(Message(QStringLiteral("verzio")) + QLatin1Char(' ') + FullVersion());
     options->ShowParameterControls(page == QLatin1String("mopt"));
     PrevPage = page;
+    options->usersTab->setTableOpen(page == QLatin1String("mopt"));
     SetHelpKeyword(Notebook, NotebookPageKeyword(NotebookHelpKeywords(), page));
 }
 
@@ -621,15 +621,20 @@ void Tfmerlegmain::btnmainviewClick() {
 }
 
 void Tfmerlegmain::btnoptionsClick() {
-    const bool right = !data_ || data_->user.OptionsRight;
-    if (right) {
+    if (!data_ || OptionsPageOpens(data_->user)) {
         showPage(QStringLiteral("mopt"));
         options->showFirstTab();
+        // An administrator without the options right sees the users tab only.
+        if (data_)
+            ApplyOptionsRights(options->pcopt, options->pcoptfelh, data_->user);
         return;
     }
-    // The password change window comes with the users' part of the program; it opens only for a user name.
-    if (data_ && !data_->user.UserName.isEmpty())
-        notAvailable(Message(QStringLiteral("fmain.btnchpw")));
+    // Without the right the button changes the own password instead; only a logged-in user name has one.
+    if (accounts_ && !data_->user.UserName.isEmpty()) {
+        TetlensegFelfuggeszt();
+        ChangePassword(this, *accounts_, data_->user.UserName);
+        TetlensegIndit();
+    }
 }
 
 void Tfmerlegmain::Requery(int merlegid) {

@@ -29,6 +29,7 @@ class Timer;
 class Tserial;
 class WeighingActions;
 class TicketPrinting;
+class UserAccounts;
 class WeightLabel;
 struct TicketWindowContext;
 
@@ -170,6 +171,7 @@ private:
     std::unique_ptr<TicketPrinting> printing_;
     std::unique_ptr<QObject> menuItems_; // items of the data-driven menus, kept out of the translation walk
     std::unique_ptr<QuestionAsker> dialogAsker_;
+    std::unique_ptr<UserAccounts> accounts_; // the users of the system database
     QuestionAsker* asker_ = nullptr;
     QMenu* mnuDbSel_ = nullptr;
     QString statusText_;

@@ -8,6 +8,7 @@
 #include "data/sql_helpers.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/main_window.h"
+#include "ui/main/users_tab.h"
 #include "weighing/data_queries.h"
 
 #include <QComboBox>
@@ -41,7 +42,7 @@ OptionsPage::OptionsPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
     tab(pcoptdef, "pcoptdef", "definiálható mezők");
     tab(pcoptdeflist, "pcoptdeflist", "definiálható listák");
     tab(pcoptfelh, "pcoptfelh", "felhasználók");
-    for (QWidget* page : {pcoptreg, pcoptdef, pcoptdeflist, pcoptfelh}) {
+    for (QWidget* page : {pcoptreg, pcoptdef, pcoptdeflist}) {
         auto* l = new QVBoxLayout(page);
         auto* text = new QLabel(page);
         text->setAlignment(Qt::AlignCenter);
@@ -49,6 +50,10 @@ OptionsPage::OptionsPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
         l->addWidget(text);
         notYet_ << text;
     }
+
+    auto* felh = new QVBoxLayout(pcoptfelh);
+    usersTab = new UsersTab(pcoptfelh);
+    felh->addWidget(usersTab);
 
     auto* par = new QVBoxLayout(pcoptpar);
     grdopt = new QTableView(pcoptpar);
@@ -87,6 +92,7 @@ OptionsPage::OptionsPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
 void OptionsPage::retranslate() {
     for (QLabel* l : notYet_)
         l->setText(Message(QStringLiteral("nemelerheto.lap")));
+    usersTab->retranslate();
     parameters->setHorizontalHeaderLabels({MessageOr(QStringLiteral("topt.kod"), QStringLiteral("KOD")),
                                            MessageOr(QStringLiteral("topt.ertek"), QStringLiteral("ERTEK")),
                                            MessageOr(QStringLiteral("topt.nev"), QStringLiteral("NEV"))});

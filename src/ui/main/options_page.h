@@ -15,6 +15,7 @@ class QTableView;
 namespace merleg {
 
 class Tfmerlegmain;
+class UsersTab;
 
 class OptionsPage : public QWidget {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
     QPushButton* btnoptjav = nullptr;
     QPushButton* btnoptdef = nullptr;
     QStandardItemModel* parameters = nullptr;
+    UsersTab* usersTab = nullptr;
 
 private:
     void fillParameters(const QString& prefix);

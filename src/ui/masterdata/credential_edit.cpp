@@ -1,0 +1,77 @@
+// The pieces the login, user and password windows share.
+#include "ui/masterdata/credential_edit.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QValidator>
+
+namespace merleg {
+namespace {
+
+// Upper case as the operator types: the stored names and passwords are upper case.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+QLineEdit* NewCredentialEdit(QWidget* parent, const QString& name, int maxLength, bool password) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    edit->setValidator(new UpperCaseValidator(edit));
+    if (password) {
+        edit->setEchoMode(QLineEdit::Password);
+        // Qt's own mask character differs by style; the program shows "*".
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    }
+    return edit;
+}
+
+QLabel* NewMessageLine(QWidget* parent, const QString& name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #b71c1c; font-weight: bold;"));
+    label->hide();
+    return label;
+}
+
+void ShowMessageLine(QLabel* line, const QString& text) {
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
+void MarkFocus(QWidget* window) {
+    window->setStyleSheet(window->styleSheet() +
+                          QStringLiteral("QLineEdit:focus { border: 2px solid #0d47a1; padding: 1px; }"
+                                         "QPushButton:focus, QCheckBox:focus, QTableView:focus {"
+                                         " outline: 2px solid #0d47a1; border: 2px solid #0d47a1; }"));
+}
+
+void PlaceWindow(QWidget* window) {
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QScreen* screen = owner && owner->isVisible() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->adjustSize();
+    QSize size = window->size().boundedTo(area.size());
+    window->resize(size);
+    const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : area;
+    QRect frame(QPoint(0, 0), size);
+    frame.moveCenter(around.center());
+    // Kept inside the available area even when the owner sits near an edge.
+    frame.moveLeft(qBound(area.left(), frame.left(), area.right() - frame.width() + 1));
+    frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - frame.height() + 1));
+    window->move(frame.topLeft());
+}
+
+} // namespace merleg
