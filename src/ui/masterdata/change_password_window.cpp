@@ -99,10 +99,11 @@ void TFChPW::btnokClick() {
         return;
     try {
         if (!accounts_.ChangePassword(userName_, eold->text(), euserpw->text())) {
-            ShowMessageLine(lble, Message(QStringLiteral("m.oldpw")));
-            btnok->setEnabled(false);
+            // The focus moves first: leaving the repeat box checks the new boxes and would clear the message.
             eold->selectAll();
             eold->setFocus();
+            ShowMessageLine(lble, Message(QStringLiteral("m.oldpw")));
+            btnok->setEnabled(false);
             return;
         }
     } catch (const UserInputError& e) {

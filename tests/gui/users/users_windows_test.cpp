@@ -491,7 +491,8 @@ TEST_F(UsersWindows, TheUsersTabOfTheMainWindowListsUsersOnlyWhileTheOptionsPage
     window->options->pcopt->setCurrentWidget(window->options->pcoptfelh);
     tab->chklogin->click();
     QApplication::processEvents();
-    window->resize(1024, 700);
+    // The frame around the window counts too.
+    window->resize(1000, 660);
     render(window.get(), "users-tab.png");
     window->showPage("mlogin");
     EXPECT_FALSE(tab->tableOpen());
