@@ -1,6 +1,8 @@
 // The pieces the login, user and password windows share.
 #include "ui/masterdata/credential_edit.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,20 @@ public:
     }
 };
 
+// A line edit takes its password character from the style on a style change; inside an owner with a style
+// sheet its last style change comes before its own sheet counts, so it is told again when it is shown.
+class PasswordCharacterRefresh : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            QEvent change(QEvent::StyleChange);
+            QCoreApplication::sendEvent(watched, &change);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 QLineEdit* NewCredentialEdit(QWidget* parent, const QString& name, int maxLength, bool password) {
@@ -28,9 +44,11 @@ QLineEdit* NewCredentialEdit(QWidget* parent, const QString& name, int maxLength
     edit->setMaxLength(maxLength);
     edit->setValidator(new UpperCaseValidator(edit));
     if (password) {
-        edit->setEchoMode(QLineEdit::Password);
-        // Qt's own mask character differs by style; the program shows "*".
+        // Qt's own mask character differs by style; the program shows "*". The line edit takes the character
+        // when its echo mode is set, so the style comes first.
         edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        edit->setEchoMode(QLineEdit::Password);
+        edit->installEventFilter(new PasswordCharacterRefresh(edit));
     }
     return edit;
 }
@@ -50,8 +68,11 @@ void ShowMessageLine(QLabel* line, const QString& text) {
 }
 
 void MarkFocus(QWidget* window) {
+    // The password character is set here too: a window inside an owner with a style sheet of its own would
+    // otherwise draw the style's dots.
     window->setStyleSheet(window->styleSheet() +
-                          QStringLiteral("QLineEdit:focus { border: 2px solid #0d47a1; padding: 1px; }"
+                          QStringLiteral("QLineEdit { lineedit-password-character: 42; }"
+                                         "QLineEdit:focus { border: 2px solid #0d47a1; padding: 1px; }"
                                          "QPushButton:focus, QCheckBox:focus, QTableView:focus {"
                                          " outline: 2px solid #0d47a1; border: 2px solid #0d47a1; }"));
 }

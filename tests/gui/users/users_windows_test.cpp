@@ -170,6 +170,18 @@ TEST_F(UsersWindows, ClosingTheLoginWindowLeavesNobodyLoggedIn) {
     EXPECT_FALSE(rec.Admin || rec.OptionsRight);
 }
 
+TEST_F(UsersWindows, PasswordBoxesShowStarsAlsoInsideAStyledOwner) {
+    QWidget owner;
+    owner.setStyleSheet("QLineEdit { color: black; }");
+    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &owner}) {
+        TFlogin login(*accounts, clock, parent);
+        showActive(&login);
+        type(login.euserpw, "abc");
+        EXPECT_EQ(login.euserpw->displayText(), "***") << (parent ? "styled owner" : "no owner");
+        login.close();
+    }
+}
+
 // --- TFuser
 
 struct PasswordBoxes {
