@@ -55,7 +55,10 @@ UsersTab::UsersTab(QWidget* parent) : QWidget(parent) {
     gruser->setMinimumWidth(300);
     users = new QStandardItemModel(0, 2, this);
     gruser->setModel(users);
+    // The name takes the width; the active mark keeps a narrow column of its own.
     gruser->horizontalHeader()->setStretchLastSection(false);
+    gruser->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    gruser->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     gruser->installEventFilter(this);
     panel->addWidget(gruser, 1);
     auto* buttons = new QVBoxLayout;
@@ -137,8 +140,6 @@ void UsersTab::reloadUsers(qint64 id) {
             current = users->rowCount();
         users->appendRow({name, active});
     }
-    gruser->resizeColumnToContents(0);
-    gruser->setColumnWidth(0, qMax(gruser->columnWidth(0), 200));
     if (current >= 0)
         gruser->setCurrentIndex(users->index(current, 0));
 }

@@ -502,6 +502,7 @@ TEST_F(UsersWindows, TheUsersTabOfTheMainWindowListsUsersOnlyWhileTheOptionsPage
     EXPECT_EQ(tab->users->rowCount(), 1);
     window->options->pcopt->setCurrentWidget(window->options->pcoptfelh);
     tab->chklogin->click();
+    EXPECT_TRUE(tab->pnuser->isVisible());
     QApplication::processEvents();
     // The frame around the window counts too.
     window->resize(1000, 660);
