@@ -10,7 +10,6 @@
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,13 +47,7 @@ TFChPW::TFChPW(UserAccounts& accounts, const QString& userName, QWidget* parent)
     layout->addLayout(grid);
     lble = NewMessageLine(this, QStringLiteral("lble"));
     layout->addWidget(lble);
-    auto* buttons = new QHBoxLayout;
-    btnok = new QPushButton(QStringLiteral("OK"), this);
-    btnok->setObjectName(QStringLiteral("btnok"));
-    btnok->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(btnok);
-    layout->addLayout(buttons);
+    btnok = AddOkButton(this, layout);
     setTabOrder(eold, euserpw);
     setTabOrder(euserpw, euserpwm);
     setTabOrder(euserpwm, btnok);
@@ -67,24 +60,13 @@ TFChPW::TFChPW(UserAccounts& accounts, const QString& userName, QWidget* parent)
     // The title names the user: filled after the translation, which would put the bare text back.
     lblcim->setText(FormatText(MessageOr(QStringLiteral("fchpw.lblcim"), lblcim->text()), {userName_}));
     lble->hide();
-    for (QLineEdit* e : {euserpw, euserpwm}) {
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textChanged, this, &TFChPW::checkPasswords);
-    }
+    WatchNewPasswordBoxes(btnok, euserpw, euserpwm, [this] { checkPasswords(); });
 }
 
 void TFChPW::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     PlaceWindow(this);
     eold->setFocus();
-}
-
-bool TFChPW::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == euserpw && event->type() == QEvent::FocusIn)
-        btnok->setEnabled(false);
-    if ((watched == euserpw || watched == euserpwm) && event->type() == QEvent::FocusOut)
-        checkPasswords();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFChPW::checkPasswords() {

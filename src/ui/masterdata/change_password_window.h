@@ -31,7 +31,6 @@ public:
     QPushButton* btnok = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

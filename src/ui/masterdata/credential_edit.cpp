@@ -2,10 +2,13 @@
 #include "ui/masterdata/credential_edit.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QValidator>
 
@@ -34,6 +37,25 @@ public:
         }
         return false;
     }
+};
+
+class NewPasswordWatch : public QObject {
+public:
+    NewPasswordWatch(QPushButton* ok, QLineEdit* password, QLineEdit* repeat, std::function<void()> check)
+        : QObject(ok), ok_(ok), password_(password), repeat_(repeat), check_(std::move(check)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == password_ && event->type() == QEvent::FocusIn)
+            ok_->setEnabled(false);
+        if ((watched == password_ || watched == repeat_) && event->type() == QEvent::FocusOut)
+            check_();
+        return false;
+    }
+
+private:
+    QPushButton* ok_;
+    QLineEdit* password_;
+    QLineEdit* repeat_;
+    std::function<void()> check_;
 };
 
 } // namespace
@@ -75,6 +97,25 @@ void MarkFocus(QWidget* window) {
                                          "QLineEdit:focus { border: 2px solid #0d47a1; padding: 1px; }"
                                          "QPushButton:focus, QCheckBox:focus, QTableView:focus {"
                                          " outline: 2px solid #0d47a1; border: 2px solid #0d47a1; }"));
+}
+
+void WatchNewPasswordBoxes(QPushButton* ok, QLineEdit* password, QLineEdit* repeat, std::function<void()> check) {
+    auto* watch = new NewPasswordWatch(ok, password, repeat, check);
+    for (QLineEdit* box : {password, repeat}) {
+        box->installEventFilter(watch);
+        QObject::connect(box, &QLineEdit::textChanged, ok, [check] { check(); });
+    }
+}
+
+QPushButton* AddOkButton(QDialog* dialog, QBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("btnok"));
+    ok->setDefault(true);
+    row->addStretch(1);
+    row->addWidget(ok);
+    layout->addLayout(row);
+    return ok;
 }
 
 void PlaceWindow(QWidget* window) {

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
+class QBoxLayout;
+class QDialog;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace merleg {
@@ -19,6 +23,11 @@ QLabel* NewMessageLine(QWidget* parent, const QString& name);
 void ShowMessageLine(QLabel* line, const QString& text);
 // A clear mark on whichever box, check box or button has the focus.
 void MarkFocus(QWidget* window);
+// The new-password boxes of a window: entering the password box disables "OK" until the boxes are checked;
+// check runs at every change of either box and when either is left.
+void WatchNewPasswordBoxes(QPushButton* ok, QLineEdit* password, QLineEdit* repeat, std::function<void()> check);
+// A lone "OK" (btnok, the default button) at the right of a new row of layout.
+QPushButton* AddOkButton(QDialog* dialog, QBoxLayout* layout);
 // Centres the window on its owner when the owner is shown, otherwise on the screen, never larger than the
 // screen's available area.
 void PlaceWindow(QWidget* window);

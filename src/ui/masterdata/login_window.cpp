@@ -42,14 +42,7 @@ TFlogin::TFlogin(UserAccounts& accounts, Clock& clock, QWidget* parent)
     layout->addLayout(grid);
     lble = NewMessageLine(this, QStringLiteral("lble"));
     layout->addWidget(lble);
-    auto* buttons = new QHBoxLayout;
-    btnok = new QPushButton(QStringLiteral("OK"), this);
-    btnok->setObjectName(QStringLiteral("btnok"));
-    btnok->setDefault(true);
-    btnok->setAutoDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(btnok);
-    layout->addLayout(buttons);
+    btnok = AddOkButton(this, layout);
     setTabOrder(eusernev, euserpw);
     setTabOrder(euserpw, btnok);
     connect(btnok, &QPushButton::clicked, this, &TFlogin::btnokClick);

@@ -12,7 +12,6 @@
 #include "ui/window_translation.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,10 +83,7 @@ TFuser::TFuser(UserAccounts& accounts, qint64 id, QWidget* parent) : QDialog(par
     euserpwm->hide();
     lblpwe->hide();
     btnok->setEnabled(true);
-    for (QLineEdit* e : {euserpw, euserpwm}) {
-        e->installEventFilter(this);
-        connect(e, &QLineEdit::textChanged, this, &TFuser::checkPasswords);
-    }
+    WatchNewPasswordBoxes(btnok, euserpw, euserpwm, [this] { checkPasswords(); });
 
     if (id_ == 0) {
         chkuaktiv->setChecked(true);
@@ -113,14 +109,6 @@ TFuser::TFuser(UserAccounts& accounts, qint64 id, QWidget* parent) : QDialog(par
 void TFuser::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     PlaceWindow(this);
-}
-
-bool TFuser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == euserpw && event->type() == QEvent::FocusIn)
-        btnok->setEnabled(false);
-    if ((watched == euserpw || watched == euserpwm) && event->type() == QEvent::FocusOut)
-        checkPasswords();
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFuser::checkPasswords() {

@@ -40,7 +40,6 @@ public:
     QPushButton* btnvissza = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -503,6 +503,9 @@ TEST_F(UsersWindows, TheUsersTabOfTheMainWindowListsUsersOnlyWhileTheOptionsPage
     window->options->pcopt->setCurrentWidget(window->options->pcoptfelh);
     tab->chklogin->click();
     EXPECT_TRUE(tab->pnuser->isVisible());
+    // The box writes vk.dat; the running program keeps what it read at start.
+    EXPECT_EQ(TDataFile(site.programFile("vk.dat")).readInt("dev", "li", 0), 1);
+    EXPECT_FALSE(data->user.LoginRequired);
     QApplication::processEvents();
     // The frame around the window counts too.
     window->resize(1000, 660);
