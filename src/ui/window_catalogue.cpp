@@ -4,14 +4,29 @@
 #include "base/clock.h"
 #include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
+#include "masterdata/user_accounts.h"
 #include "ui/help_window.h"
 #include "ui/main/cumulation_dialog.h"
 #include "ui/main/filter_more_dialog.h"
 #include "ui/main/main_window.h"
+#include "ui/masterdata/change_password_window.h"
+#include "ui/masterdata/login_window.h"
 #include "ui/masterdata/record_dialog.h"
 #include "ui/masterdata/table_browser.h"
+#include "ui/masterdata/user_window.h"
 
 namespace merleg {
+
+namespace {
+
+// The users of no database: the user windows read nothing until the operator acts.
+UserAccounts& noUsers() {
+    static fb::Connection none;
+    static UserAccounts accounts(none);
+    return accounts;
+}
+
+} // namespace
 
 std::vector<TranslatableWindow> AllTranslatableWindows() {
     return {
@@ -32,6 +47,9 @@ std::vector<TranslatableWindow> AllTranslatableWindows() {
         {QStringLiteral("fmain"), [] { return std::make_unique<Tfmerlegmain>(nullptr, nullptr, Clock::system()); }},
         {QStringLiteral("ffilter"), [] { return std::make_unique<TfFilterMore>(nullptr); }},
         {QStringLiteral("fteremtes"), [] { return std::make_unique<TfTeremtesEdit>(nullptr, QDate(2000, 1, 1)); }},
+        {QStringLiteral("flogin"), [] { return std::make_unique<TFlogin>(noUsers(), Clock::system()); }},
+        {QStringLiteral("fuser"), [] { return std::make_unique<TFuser>(noUsers(), 0); }},
+        {QStringLiteral("fchpw"), [] { return std::make_unique<TFChPW>(noUsers(), QStringLiteral("KATI")); }},
     };
 }
 
