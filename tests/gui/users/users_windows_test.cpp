@@ -551,6 +551,39 @@ TEST_F(LoginAtStart, ASuccessfulLoginStartsTheProgramWithTheUsersRights) {
     EXPECT_TRUE(window->options->usersTab->btnchpw->isVisibleTo(window->options->usersTab));
 }
 
+TEST_F(LoginAtStart, TheStatementLogOfTheLogSwitchHoldsNoPassword) {
+    // A site upgraded from plain passwords, started with /LOG: the login rehashes the password.
+    ExecSql(
+        data->vksql(),
+        "INSERT INTO TUSER (USERNEV, USERPW, AKTIV, FADMIN, FOPCIO, HIDDEN) VALUES ('REGI', 'NAPRAFORGO', 1, 1, 1, 0)",
+        true);
+    window.reset();
+    data.reset();
+    data = std::make_unique<TData>(site.programFolder(),
+                                   CommandLine(QStringList{"/P:" + site.folder(), "/TMP:" + site.folder(), "/LOG"}),
+                                   reporter, clock);
+    ASSERT_TRUE(data->Open(IniFile::load(site.settingsPath()), site.settingsPath()));
+    accounts = std::make_unique<UserAccounts>(data->dbvk());
+    onNextDialog([](QDialog* d) {
+        auto* login = qobject_cast<TFlogin*>(d);
+        ASSERT_NE(login, nullptr);
+        login->eusernev->setText("REGI");
+        login->euserpw->setText("NAPRAFORGO");
+        login->btnokClick();
+    });
+    window = std::make_unique<Tfmerlegmain>(data.get(), nullptr, clock);
+    ASSERT_TRUE(window->Prepare());
+    ASSERT_EQ(data->user.UserName, "REGI");
+    ASSERT_TRUE(accounts->ChangePassword("REGI", "NAPRAFORGO", "NAPSUGAR"));
+
+    QFile log(QDir(site.folder()).filePath("vk.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains("FROM TUSER WHERE USERNEV=:usernev")) << "the login statement is not logged";
+    for (const char* secret : {"NAPRAFORGO", "NAPSUGAR", "$argon2"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(secret), Qt::CaseInsensitive)) << secret;
+}
+
 TEST_F(LoginAtStart, ClosingTheLoginWindowEndsTheStart) {
     onNextDialog([](QDialog* d) { d->reject(); });
     window = std::make_unique<Tfmerlegmain>(data.get(), nullptr, clock);
