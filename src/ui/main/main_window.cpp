@@ -26,6 +26,7 @@
 #include "ui/main/list_page.h"
 #include "ui/main/options_page.h"
 #include "ui/main/ticket_printing.h"
+#include "ui/main/export_actions.h"
 #include "ui/main/weighing_actions.h"
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
@@ -110,6 +111,7 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     dialogAsker_ = std::make_unique<DialogAsker>(this);
     weighing_ = std::make_unique<WeighingActions>(*this);
     printing_ = std::make_unique<TicketPrinting>(*this);
+    exports_ = new ExportActions(*this);
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -354,7 +356,7 @@ void Tfmerlegmain::buildActions() {
     // Gross and tare weighing of the selected open ticket; they also work while the buttons are hidden.
     connect(acmjbtto, &QAction::triggered, this, [this] { weighing_->btnbttoClick(); });
     connect(acmjtara, &QAction::triggered, this, [this] { weighing_->btntaraClick(); });
-    connect(avizszemet, &QAction::triggered, this, [this] { notAvailable(avizszemet->text()); });
+    connect(avizszemet, &QAction::triggered, this, [this] { exports_->avizszemetExecute(); });
 }
 
 void Tfmerlegmain::buildServiceMenu() {
@@ -379,8 +381,10 @@ void Tfmerlegmain::buildServiceMenu() {
         a->setObjectName(QString::fromLatin1(name));
         if (a->objectName() == QLatin1String("mnuacrecalc"))
             connect(a, &QAction::triggered, this, [this] { weighing_->acrecalcExecute(); });
+        else if (a->objectName() == QLatin1String("mnuacimport"))
+            connect(a, &QAction::triggered, this, [this] { exports_->acimportExecute(); });
         else
-            connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+            connect(a, &QAction::triggered, this, [this] { exports_->acvkimportExecute(); });
     }
 }
 
@@ -547,7 +551,10 @@ void Tfmerlegmain::buildPrintMenu() {
          {std::pair{"mnulisttocsv", "Lista CSV-be"}, std::pair{"mnualltocsv", "Minden tétel CSV-be"}}) {
         auto* a = new QAction(QString::fromUtf8(caption), MenuPrint);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+        if (a->objectName() == QLatin1String("mnulisttocsv"))
+            connect(a, &QAction::triggered, this, [this] { exports_->aclisttocsvExecute(); });
+        else
+            connect(a, &QAction::triggered, this, [this] { exports_->acalltocsvExecute(); });
         MenuPrint->addAction(a);
     }
 }
