@@ -162,8 +162,7 @@ ListExportResult ExportAllTickets(fb::Connection& weighing, const std::vector<Li
                                   const QString& path, const ListExportProgress& progress) {
     const ListExportFormat format = ListExportFormat::ForPath(path);
     // A read-only read-committed transaction does not hold back the other workstations' garbage collection.
-    fb::Transaction transaction(weighing, fb::Transaction::Isolation::ReadCommitted,
-                                fb::Transaction::Access::ReadOnly);
+    fb::Transaction transaction(weighing, fb::Transaction::Isolation::ReadCommitted, fb::Transaction::Access::ReadOnly);
     fb::Statement st(weighing, &transaction);
     qint64 total = 0;
     if (progress) {
@@ -177,13 +176,14 @@ ListExportResult ExportAllTickets(fb::Connection& weighing, const std::vector<Li
     QStringList cells;
     for (const fb::Column& column : st.columns()) {
         const QString name = column.alias.isEmpty() ? column.name : column.alias;
-        QString title = name;
+        QString title;
         for (const ListColumn& c : listColumns)
             if (c.field.compare(name, Qt::CaseInsensitive) == 0) {
-                title = c.title;
+                // A leading "@" only keeps a column out of the list designer.
+                title = c.title.startsWith(QLatin1Char('@')) ? c.title.mid(1) : c.title;
                 break;
             }
-        cells << title;
+        cells << (title.isEmpty() ? name : title);
     }
     AppendListExportLine(writer.block(), cells, format);
     bool cancelled = false;

@@ -46,8 +46,8 @@ ListExportResult ExportTicketList(TicketListModel& list, const std::vector<int>&
                                   const ListExportProgress& progress = {});
 
 // Every ticket: the list's base statement without condition or order, every column of its result, headed by
-// the title of the list column of the same name or else by the column's name. Rows go to the file as they
-// are read, so memory does not grow with the database. Throws FileWriteError and fb::Error.
+// the title of the list column of the same name (without the designer's "@") or else by the column's name. Rows go to
+// the file as they are read, so memory does not grow with the database. Throws FileWriteError and fb::Error.
 ListExportResult ExportAllTickets(fb::Connection& weighing, const std::vector<ListColumn>& listColumns,
                                   const QString& path, const ListExportProgress& progress = {});
 

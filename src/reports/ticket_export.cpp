@@ -145,8 +145,8 @@ QByteArray TicketExportBytes(const QString& expanded) {
 
 TicketFileNaming TicketFileNaming::Parse(const QString& setting) {
     TicketFileNaming naming;
-    naming.serial = setting.section(QLatin1Char('.'), 0, 0).trimmed().compare(QLatin1String("srsz"),
-                                                                                Qt::CaseInsensitive) == 0;
+    naming.serial =
+        setting.section(QLatin1Char('.'), 0, 0).trimmed().compare(QLatin1String("srsz"), Qt::CaseInsensitive) == 0;
     const QString extension = setting.section(QLatin1Char('.'), 1, 1).trimmed();
     if (!extension.isEmpty())
         naming.extension = extension;

@@ -131,9 +131,9 @@ bool IsTicketField(const QString& name) {
 }
 
 bool IsTicketFunction(const QString& f) {
-    static const QStringList functions = {QStringLiteral("par"),     QStringLiteral("irany"),
-                                          QStringLiteral("tonna"),   QStringLiteral("float"),
-                                          QStringLiteral("getfree"), QStringLiteral("getfreemegj"),
+    static const QStringList functions = {QStringLiteral("par"),       QStringLiteral("irany"),
+                                          QStringLiteral("tonna"),     QStringLiteral("float"),
+                                          QStringLiteral("getfree"),   QStringLiteral("getfreemegj"),
                                           QStringLiteral("getfreeid"), QStringLiteral("okoilstat")};
     return functions.contains(f);
 }

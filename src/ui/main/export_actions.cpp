@@ -39,8 +39,7 @@ QString cancelCaption() {
 // A progress window that appears only when the work takes a while, with a cancel button.
 class Progress {
 public:
-    Progress(QWidget* parent, const QString& caption, const QString& labelKey)
-        : dialog_(parent), labelKey_(labelKey) {
+    Progress(QWidget* parent, const QString& caption, const QString& labelKey) : dialog_(parent), labelKey_(labelKey) {
         dialog_.setWindowTitle(caption);
         dialog_.setCancelButtonText(cancelCaption());
         dialog_.setWindowModality(Qt::WindowModal);
@@ -72,7 +71,7 @@ ExportActions::ExportActions(Tfmerlegmain& main) : QObject(&main), main_(main) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                        : QString();
+                                                                                       : QString();
     };
     inform = [this](const QString& caption, const QString& text, bool error) {
         if (error)
@@ -155,8 +154,8 @@ void ExportActions::listExport(bool all) {
     TData* data = main_.data();
     if (!data)
         return;
-    const QString caption = WithoutAccelerators(
-        Message(all ? QStringLiteral("fmain.mnualltocsv") : QStringLiteral("fmain.mnulisttocsv")));
+    const QString caption =
+        WithoutAccelerators(Message(all ? QStringLiteral("fmain.mnualltocsv") : QStringLiteral("fmain.mnulisttocsv")));
     const QString path = chooseFile(caption, QStringLiteral("CSV (*.csv);;TXT (*.txt)"), true);
     if (path.isEmpty())
         return;
@@ -178,8 +177,9 @@ void ExportActions::listExport(bool all) {
                                         : FormatText(Message(QStringLiteral("csv.kesz")), {r.rows, path}));
     } catch (const FileWriteError& e) {
         WriteErrorLog(QString::fromUtf8(e.what()), QStringLiteral("FileWriteError"), QStringLiteral("Tfmerlegmain"));
-        inform(caption, BarsToLines(FormatText(Message(QStringLiteral("csv.hiba")), {e.path() + QStringLiteral(": ") +
-                                                                                      e.reason()})),
+        inform(caption,
+               BarsToLines(
+                   FormatText(Message(QStringLiteral("csv.hiba")), {e.path() + QStringLiteral(": ") + e.reason()})),
                true);
     } catch (const fb::Error& e) {
         WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("Tfmerlegmain"));
@@ -207,8 +207,7 @@ void ExportActions::scriptImport(bool systemDatabase) {
         return;
     main_.TetlensegFelfuggeszt();
     const TextLog log(QDir(data->ProgramFolder).filePath(QStringLiteral("!adatimport.log")), &main_.clock());
-    const ScriptImportResult r =
-        RunImportScriptFile(systemDatabase ? data->dbvk() : data->dbmerleg(), path, log);
+    const ScriptImportResult r = RunImportScriptFile(systemDatabase ? data->dbvk() : data->dbmerleg(), path, log);
     switch (r.status) {
     case ScriptImportResult::Status::Done:
         inform(caption, Message(QStringLiteral("import.kesz")), false);

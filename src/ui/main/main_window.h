@@ -171,7 +171,7 @@ private:
     std::unique_ptr<BrowseSources> browse_;
     std::unique_ptr<WeighingActions> weighing_;
     std::unique_ptr<TicketPrinting> printing_;
-    ExportActions* exports_ = nullptr; // a child of the window
+    ExportActions* exports_ = nullptr;   // a child of the window
     std::unique_ptr<QObject> menuItems_; // items of the data-driven menus, kept out of the translation walk
     std::unique_ptr<QuestionAsker> dialogAsker_;
     QuestionAsker* asker_ = nullptr;

@@ -50,8 +50,8 @@ TFCsopLevon::TFCsopLevon(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFCsopLevon"));
     setWindowTitle(QStringLiteral("Víz- és szemét% beállítása"));
     auto* layout = new QVBoxLayout(this);
-    lleiras = new QLabel(QStringLiteral("A kiválasztott mérlegjegyekhez csoportosan rendelhet  víz- és szemétszázalékot."),
-                         this);
+    lleiras = new QLabel(
+        QStringLiteral("A kiválasztott mérlegjegyekhez csoportosan rendelhet  víz- és szemétszázalékot."), this);
     lleiras->setObjectName(QStringLiteral("lleiras"));
     lleiras->setWordWrap(true);
     layout->addWidget(lleiras);
@@ -97,11 +97,10 @@ TFCsopLevon::TFCsopLevon(QWidget* parent) : QDialog(parent) {
 }
 
 void TFCsopLevon::enableKinds() {
-    for (QWidget* w : {static_cast<QWidget*>(chkszemetnulla), static_cast<QWidget*>(lszemet),
-                       static_cast<QWidget*>(eszemet)})
-        w->setEnabled(chkszemeton->isChecked());
     for (QWidget* w :
-         {static_cast<QWidget*>(chkviznulla), static_cast<QWidget*>(lviz), static_cast<QWidget*>(eviz)})
+         {static_cast<QWidget*>(chkszemetnulla), static_cast<QWidget*>(lszemet), static_cast<QWidget*>(eszemet)})
+        w->setEnabled(chkszemeton->isChecked());
+    for (QWidget* w : {static_cast<QWidget*>(chkviznulla), static_cast<QWidget*>(lviz), static_cast<QWidget*>(eviz)})
         w->setEnabled(chkvizon->isChecked());
 }
 

@@ -22,8 +22,7 @@ class TicketExport : public test::WeighingDatabaseTest {
 protected:
     void SetUp() override {
         test::WeighingDatabaseTest::SetUp();
-        for (const char* key :
-             {"export.hiba.mappa", "export.hiba.sablon", "export.hiba.jegy", "export.hiba.adatbazis"})
+        for (const char* key : {"export.hiba.mappa", "export.hiba.sablon", "export.hiba.jegy", "export.hiba.adatbazis"})
             messages.set(QString::fromLatin1(key), QString::fromLatin1(key) + QStringLiteral(" %s"));
         messages.set("export.hiba.iras", "export.hiba.iras %s %s");
         intake = moveType(QStringLiteral("Bevét"), QStringLiteral("B"));

@@ -47,8 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Text after an unclosed reference is dropped.
                       ExpandCase{"{netto};{btto", "12340;"},
                       // A "{" inside a reference starts it again; a lone "}" and "{}" give nothing.
-                      ExpandCase{"a{xx{netto}b}c{}d", "a12340bcd"},
-                      ExpandCase{"line1\r\n{netto}", "line1\r\n12340"}));
+                      ExpandCase{"a{xx{netto}b}c{}d", "a12340bcd"}, ExpandCase{"line1\r\n{netto}", "line1\r\n12340"}));
 
 TEST(TicketTemplate, BuiltInTemplateIsTheDocumentedOne) {
     EXPECT_EQ(BuiltInTicketTemplate(), QStringLiteral("{mjegyid};{mnemtipus};{btto};{tara};{netto};{printido}"));
