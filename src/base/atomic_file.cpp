@@ -19,10 +19,11 @@ AtomicFile::Opener& opener() {
     return o;
 }
 
-std::unique_ptr<QFileDevice> openFile(const QString& path) {
+// The reason is told for the file the caller asked for; the temporary name means nothing to anybody.
+std::unique_ptr<QFileDevice> openFile(const QString& path, const QString& finalPath) {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw FileWriteError(path, file->errorString());
+        throw FileWriteError(finalPath, file->errorString());
     return file;
 }
 
@@ -46,7 +47,7 @@ void AtomicFile::SetOpener(Opener o) {
 }
 
 AtomicFile::AtomicFile(const QString& finalPath) : finalPath_(finalPath), tempPath_(TemporaryPathFor(finalPath)) {
-    device_ = opener() ? opener()(tempPath_) : openFile(tempPath_);
+    device_ = opener() ? opener()(tempPath_) : openFile(tempPath_, finalPath_);
     if (!device_ || !device_->isOpen()) {
         QFile::remove(tempPath_);
         throw FileWriteError(finalPath_, device_ ? device_->errorString() : QStringLiteral("cannot be created"));

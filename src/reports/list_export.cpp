@@ -11,6 +11,9 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <charconv>
+#include <cstring>
+#include <ibase.h>
 
 namespace merleg {
 namespace {
@@ -37,6 +40,138 @@ void appendEncoded(QByteArray& out, const QString& text) {
         out += ToWin1250Lossy(text);
     }
 }
+
+// Cells of the all-tickets export are written straight from the engine's row buffer where that is plain:
+// texts arrive in Windows-1250 already, whole numbers and times need no conversion to QString and back.
+class RawCells {
+public:
+    RawCells(const ListExportFormat& format, fb::Connection& connection, fb::Transaction& transaction)
+        : format_(format), connection_(connection), transaction_(transaction) {}
+
+    void append(QByteArray& out, const fb::Column& c, const unsigned char* row) const {
+        short flag;
+        std::memcpy(&flag, row + c.nullOffset, sizeof flag);
+        const unsigned char* p = row + c.offset;
+        const bool csv = format_.kind == ListExportFormat::Kind::Csv;
+        if (flag != 0) {
+            if (csv)
+                out += "\"\"";
+            return;
+        }
+        switch (c.type) {
+        case SQL_VARYING:
+        case SQL_TEXT:
+            if (c.charset != kOctets) {
+                unsigned short len = static_cast<unsigned short>(c.length);
+                if (c.type == SQL_VARYING) {
+                    std::memcpy(&len, p, 2);
+                    p += 2;
+                }
+                appendText(out, reinterpret_cast<const char*>(p), len);
+                return;
+            }
+            break;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            if (c.scale == 0) {
+                qint64 v = 0;
+                if (c.type == SQL_SHORT) {
+                    short x;
+                    std::memcpy(&x, p, 2);
+                    v = x;
+                } else if (c.type == SQL_LONG) {
+                    qint32 x;
+                    std::memcpy(&x, p, 4);
+                    v = x;
+                } else {
+                    std::memcpy(&v, p, 8);
+                }
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+                appendText(out, digits, end - digits);
+                return;
+            }
+            break;
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, p, sizeof ts);
+            char text[19];
+            formatTimestamp(ts, text);
+            appendText(out, text, sizeof text);
+            return;
+        }
+        default:
+            break;
+        }
+        appendEncoded(out, ListExportCell(ListExportValueText(fb::Statement::decode(c, row, connection_, transaction_)),
+                                          format_));
+    }
+
+private:
+    static constexpr unsigned kOctets = 1;
+
+    // "yyyy.MM.dd HH:mm:ss": the engine counts days from 17 November 1858 and time in 1/10000 seconds.
+    static void formatTimestamp(const ISC_TIMESTAMP& ts, char* out) {
+        qint64 z = static_cast<qint64>(ts.timestamp_date) - 40587 + 719468; // days from 1 March of year 0
+        const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+        const qint64 doe = z - era * 146097;
+        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const qint64 mp = (5 * doy + 2) / 153;
+        const qint64 day = doy - (153 * mp + 2) / 5 + 1;
+        const qint64 month = mp < 10 ? mp + 3 : mp - 9;
+        const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+        const unsigned seconds = ts.timestamp_time / 10000;
+        auto put = [](char* at, qint64 value, int width) {
+            for (int i = width - 1; i >= 0; --i) {
+                at[i] = static_cast<char>('0' + value % 10);
+                value /= 10;
+            }
+        };
+        put(out, year, 4);
+        out[4] = '.';
+        put(out + 5, month, 2);
+        out[7] = '.';
+        put(out + 8, day, 2);
+        out[10] = ' ';
+        put(out + 11, seconds / 3600, 2);
+        out[13] = ':';
+        put(out + 14, seconds / 60 % 60, 2);
+        out[16] = ':';
+        put(out + 17, seconds % 60, 2);
+    }
+
+    // Windows-1250 bytes under the format's rules (the same as ListExportCell's).
+    void appendText(QByteArray& out, const char* data, qsizetype size) const {
+        switch (format_.kind) {
+        case ListExportFormat::Kind::Csv:
+            out += '"';
+            for (qsizetype i = 0; i < size; ++i) {
+                if (data[i] == '"')
+                    out += '"';
+                out += data[i];
+            }
+            out += '"';
+            return;
+        case ListExportFormat::Kind::Txt:
+            for (qsizetype i = 0; i < size; ++i) {
+                const char ch = data[i];
+                if (ch == '\r' && i + 1 < size && data[i + 1] == '\n')
+                    continue; // CR LF together make one blank
+                out += ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch;
+            }
+            return;
+        case ListExportFormat::Kind::Plain:
+            out.append(data, size);
+            return;
+        }
+    }
+
+    const ListExportFormat& format_;
+    fb::Connection& connection_;
+    fb::Transaction& transaction_;
+};
 
 class BlockWriter {
 public:
@@ -186,12 +321,19 @@ ListExportResult ExportAllTickets(fb::Connection& weighing, const std::vector<Li
         cells << (title.isEmpty() ? name : title);
     }
     AppendListExportLine(writer.block(), cells, format);
+    const RawCells raw(format, weighing, transaction);
+    const char* separator = format.kind == ListExportFormat::Kind::Csv   ? ";"
+                            : format.kind == ListExportFormat::Kind::Txt ? "\t"
+                                                                         : "";
+    const std::vector<fb::Column>& columns = st.columns();
     bool cancelled = false;
     while (!cancelled && st.next()) {
-        cells.clear();
-        for (int i = 0; i < count; ++i)
-            cells << ListExportValueText(st.value(i));
-        AppendListExportLine(writer.block(), cells, format);
+        QByteArray& block = writer.block();
+        for (int i = 0; i < count; ++i) {
+            raw.append(block, columns[static_cast<size_t>(i)], st.rowBuffer());
+            block += separator;
+        }
+        block += "\r\n";
         cancelled = !writer.rowDone(total);
     }
     st.close();

@@ -169,6 +169,27 @@ TEST_F(ListExport, AllTicketsWritesEveryColumnOfEveryTicket) {
     EXPECT_TRUE(text.contains(QStringLiteral("\"idézőjel \"\"benne\"\" és ;pontosvessző;\"")));
 }
 
+TEST_F(ListExport, AllTicketsCellsAreTheStoredValuesAsText) {
+    for (const char* name : {"m.csv", "m.txt", "m.dat"}) {
+        const QString path = out.file(QString::fromLatin1(name));
+        ExportAllTickets(db, list->columns(), path);
+        const QByteArray file = read(path);
+        const ListExportFormat format = ListExportFormat::ForPath(path);
+        QByteArray expected;
+        fb::Statement st(db);
+        st.execute(WeighingListBaseSql());
+        while (st.next()) {
+            QStringList cells;
+            for (int i = 0; i < st.columnCount(); ++i)
+                cells << ListExportValueText(st.value(i));
+            AppendListExportLine(expected, cells, format);
+        }
+        st.close();
+        db.defaultTransaction().commit();
+        EXPECT_EQ(file.mid(file.indexOf("\r\n") + 2), expected) << name;
+    }
+}
+
 TEST_F(ListExport, StoredValuesAsText) {
     EXPECT_EQ(ListExportValueText(QVariant()), QString());
     EXPECT_EQ(ListExportValueText(QVariant(12340)), QStringLiteral("12340"));
