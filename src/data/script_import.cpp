@@ -82,8 +82,10 @@ ScriptImportResult RunImportScript(fb::Connection& database, const QString& text
     }
     int line = 0;
     int column = 0;
-    if (errorPosition(result.error, &line, &column))
-        result.statement = StatementAt(script, line, column);
+    // The wrapping put two lines in front of the operator's text.
+    const int added = script == trimmed ? 0 : 2;
+    if (errorPosition(result.error, &line, &column) && line > added)
+        result.statement = StatementAt(trimmed, line - added, column);
     log.write(QStringLiteral("ERROR: ") + result.error);
     return result;
 }

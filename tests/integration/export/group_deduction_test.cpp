@@ -2,6 +2,7 @@
 // deductions against the ticket window's calculation, and all-or-nothing writing.
 #include "integration/data/weighing_fixture.h"
 
+#include "data/extra_fields.h"
 #include "data/list_queries.h"
 #include "data/sql_helpers.h"
 #include "support/qstring_printer.h"

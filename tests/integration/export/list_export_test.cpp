@@ -4,6 +4,7 @@
 
 #include "base/atomic_file.h"
 #include "base/win1250.h"
+#include "data/extra_fields.h"
 #include "data/list_queries.h"
 #include "data/sql_helpers.h"
 #include "reports/list_export.h"

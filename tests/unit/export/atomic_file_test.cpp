@@ -119,8 +119,8 @@ TEST_P(StrictText, AcceptsWindows1250AndUtf8Only) {
 INSTANTIATE_TEST_SUITE_P(
     Files, StrictText,
     ::testing::Values(DecodeCase{QByteArray("select 1;\r\n\tx"), true, QStringLiteral("select 1;\r\n\tx")},
-                      DecodeCase{QByteArray("T\xF5r\xF6k \xDBr"), true, QStringLiteral("Török Űr")},
-                      DecodeCase{QByteArray("T\xC5\x91r\xC3\xB6k"), true, QStringLiteral("Török")},
+                      DecodeCase{QByteArray("T\xF5r\xF6k \xDBr"), true, QStringLiteral("Tőrök Űr")},
+                      DecodeCase{QByteArray("T\xC5\x91r\xC3\xB6k"), true, QStringLiteral("Tőrök")},
                       DecodeCase{QByteArray("\xEF\xBB\xBFT\xC5\x91"), true, QStringLiteral("Tő")},
                       // UTF-16 (NUL bytes), a binary and an unassigned Windows-1250 byte are no text.
                       DecodeCase{QByteArray("s\0e\0l\0", 6), false, {}},

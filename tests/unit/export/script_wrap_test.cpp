@@ -32,10 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
                                "EXECUTE BLOCK as \r\nbegin \r\nupdate tpar set ertek='Á' where kod='x';\r\nend "}));
 
 TEST(ScriptStatement, TheStatementAroundALineAndColumn) {
-    const QString script = QStringLiteral("EXECUTE BLOCK as \r\nbegin \r\ninsert into a values (1);\r\n"
-                                          "insert into b valus (2);\r\ninsert into c values (3);\r\nend ");
-    EXPECT_EQ(StatementAt(script, 4, 15), QStringLiteral("insert into b valus (2);"));
-    EXPECT_EQ(StatementAt(script, 3, 1), QStringLiteral("insert into a values (1);"));
+    const QString script = QStringLiteral("insert into a values (1);\r\n"
+                                          "insert into b valus (2);\r\n  insert into c values (3);");
+    EXPECT_EQ(StatementAt(script, 2, 15), QStringLiteral("insert into b valus (2);"));
+    EXPECT_EQ(StatementAt(script, 1, 1), QStringLiteral("insert into a values (1);"));
+    EXPECT_EQ(StatementAt(script, 3, 30), QStringLiteral("insert into c values (3);"));
     EXPECT_EQ(StatementAt(script, 40, 1), QString());
     EXPECT_EQ(StatementAt(script, 0, 0), QString());
 }
