@@ -2,8 +2,8 @@
 -- Made by the text_migrations tool; released lines are never edited.
 
 -- TLANGHU
-UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('csoplevon.folyamat', 'Víz- és szemét% beírása: %d / %d mérlegjegy');
-UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('csoplevon.kesz', 'Víz- és szemét% beállítva: %d mérlegjegy változott.');
+UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('csoplevon.folyamat', 'Víz- és szemét%% beírása: %d / %d mérlegjegy');
+UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('csoplevon.kesz', 'Víz- és szemét%% beállítva: %d mérlegjegy változott.');
 UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('csv.folyamat', 'Mentés: %d / %d tétel');
 UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('csv.hiba', 'A fájl nem készült el, semmi sem maradt belőle:|%s');
 UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('csv.kesz', '%d tétel mentve: %s');
@@ -22,8 +22,8 @@ UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('import.kesz', 'Az importálás
 UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('import.nemszoveg', 'A fájl nem Windows-1250 vagy UTF-8 szöveg, semmi sem került importálásra:|%s');
 
 -- TLANGEN
-UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('csoplevon.folyamat', 'Writing moisture and impurity %: %d / %d tickets');
-UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('csoplevon.kesz', 'Moisture and impurity % set: %d tickets changed.');
+UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('csoplevon.folyamat', 'Writing moisture and impurity %%: %d / %d tickets');
+UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('csoplevon.kesz', 'Moisture and impurity %% set: %d tickets changed.');
 UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('csv.folyamat', 'Saving: %d / %d rows');
 UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('csv.hiba', 'The file was not written, nothing of it was left:|%s');
 UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('csv.kesz', '%d rows saved: %s');
@@ -42,8 +42,8 @@ UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('import.kesz', 'The import succ
 UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('import.nemszoveg', 'The file is not Windows-1250 or UTF-8 text, nothing was imported:|%s');
 
 -- TLANGRO
-UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('csoplevon.folyamat', 'Scrierea umidităţii şi impurităţilor %: %d / %d tichete');
-UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('csoplevon.kesz', 'Umiditate şi impurităţi % setate: %d tichete modificate.');
+UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('csoplevon.folyamat', 'Scrierea umidităţii şi impurităţilor %%: %d / %d tichete');
+UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('csoplevon.kesz', 'Umiditate şi impurităţi %% setate: %d tichete modificate.');
 UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('csv.folyamat', 'Salvare: %d / %d rânduri');
 UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('csv.hiba', 'Fişierul nu a fost scris, nu a rămas nimic din el:|%s');
 UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('csv.kesz', '%d rânduri salvate: %s');

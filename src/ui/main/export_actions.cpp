@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <optional>
 #include <set>
 
 namespace merleg {
@@ -70,6 +71,10 @@ ExportActions::ExportActions(Tfmerlegmain& main) : QObject(&main), main_(main) {
         QFileDialog dialog(&main_, caption, QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("csv"));
+        // A name typed without an extension takes that of the chosen filter.
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& f) {
+            dialog.setDefaultSuffix(f.startsWith(QLatin1String("TXT")) ? QStringLiteral("txt") : QStringLiteral("csv"));
+        });
         return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
                                                                                        : QString();
     };
@@ -247,6 +252,7 @@ void ExportActions::avizszemetExecute() {
         main_.TetlensegIndit();
         return;
     }
+    std::optional<int> written;
     try {
         const std::vector<DryingRow> rows = DryingRowsOf(data->queries().list());
         DatabaseArticleDrying articles(data->dbmerleg());
@@ -254,14 +260,15 @@ void ExportActions::avizszemetExecute() {
             PlanGroupDeduction(rows, settings, articles, DryingSettings::FromParams().preScreeningPercent);
         const QString caption = Message(QStringLiteral("fcsoplevon.caption"));
         Progress progress(&main_, caption, QStringLiteral("csoplevon.folyamat"));
-        const int written = ApplyGroupDeduction(data->dbmerleg(), changes,
-                                                [&](int done, int total) { return progress.step(done, total); });
-        main_.setStatusText(FormatText(Message(QStringLiteral("csoplevon.kesz")), {written}));
+        written = ApplyGroupDeduction(data->dbmerleg(), changes,
+                                      [&](int done, int total) { return progress.step(done, total); });
     } catch (const fb::Error& e) {
         ReportWriteFailure(main_.list, e.message(), main_.list);
     }
     // The list and the settlement data are read again in every case, as after any change of the filter.
     main_.list->btnfilterClick();
+    if (written)
+        main_.setStatusText(FormatText(Message(QStringLiteral("csoplevon.kesz")), {*written}));
     main_.TetlensegIndit();
 }
 

@@ -5,6 +5,7 @@
 #include "gui/mainwindow/main_window_fixture.h"
 #include "support/temp_database.h"
 #include "ui/main/export_actions.h"
+#include "ui/main/weighing_actions.h"
 #include "ui/weighing/group_deduction_dialog.h"
 #include "weighing/ticket.h"
 
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
