@@ -58,6 +58,8 @@ void resetPeak() {
 
 void BM_BareSelectAll(benchmark::State& state) {
     qint64 rows = 0;
+    resetPeak();
+    const double before = peakMegabytes();
     for (auto _ : state) {
         fb::Transaction tr(g->db, fb::Transaction::Isolation::ReadCommitted, fb::Transaction::Access::ReadOnly);
         fb::Statement st(g->db, &tr);
@@ -71,6 +73,8 @@ void BM_BareSelectAll(benchmark::State& state) {
         tr.commit();
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["peak_rss_mb"] = peakMegabytes();
+    state.counters["peak_growth_mb"] = peakMegabytes() - before;
 }
 BENCHMARK(BM_BareSelectAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
@@ -85,8 +89,9 @@ void BM_ExportAllCsv(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(r.rows);
     state.counters["file_mb"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    // The engine's page buffers are in the process before the export starts; the growth is the export's own.
     state.counters["peak_rss_mb"] = peakMegabytes();
-    state.counters["rss_mb_before"] = before;
+    state.counters["peak_growth_mb"] = peakMegabytes() - before;
     QFile::remove(path);
 }
 BENCHMARK(BM_ExportAllCsv)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -81,7 +81,7 @@ void AtomicFile::commit() {
     if (!device_->flush())
         fail(device_->errorString());
     const int handle = device_->handle();
-    if (handle >= 0 && !SyncFileData(handle))
+    if (durable_ && handle >= 0 && !SyncFileData(handle))
         fail(QStringLiteral("the data did not reach the disk"));
     device_->close();
     if (device_->error() != QFileDevice::NoError)
@@ -94,7 +94,8 @@ void AtomicFile::commit() {
         fail(QString::fromLocal8Bit(ec.message().c_str()));
     done_ = true;
     device_.reset();
-    SyncFolderOf(finalPath_);
+    if (durable_)
+        SyncFolderOf(finalPath_);
 }
 
 void AtomicFile::abandon() noexcept {

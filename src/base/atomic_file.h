@@ -39,8 +39,13 @@ public:
     // Throws FileWriteError (the temporary file is then removed).
     void write(const char* data, qint64 size);
     void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
-    // Flushes, pushes the data to the disk and renames the file into place, replacing a file of that name.
+    // Flushes, pushes the data to the disk (unless durable is off) and renames the file into place, replacing
+    // a file of that name.
     void commit();
+    // Off: the rename still shows the file only when complete, but a power cut right after it may leave the
+    // file empty. For small files that are cheap to write again, where two disk flushes would cost more than
+    // everything else together.
+    void setDurable(bool durable) { durable_ = durable; }
     // Drops what was written.
     void abandon() noexcept;
 
@@ -58,6 +63,7 @@ private:
     QString tempPath_;
     std::unique_ptr<QFileDevice> device_;
     bool done_ = false;
+    bool durable_ = true;
 };
 
 } // namespace merleg

@@ -237,6 +237,9 @@ TicketExportResult ExportTicketFile(fb::Statement& mkSQL, int merlegid, const Ti
     }
     try {
         AtomicFile file(result.path);
+        // The ticket itself is safe in the database; a file lost to a power cut is written again with
+        // "Export újra", while flushing it to the disk would make every closing wait for the disk twice.
+        file.setDurable(false);
         file.write(bytes);
         file.commit();
         result.status = TicketExportStatus::Written;
