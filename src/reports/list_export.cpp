@@ -46,7 +46,10 @@ void appendEncoded(QByteArray& out, const QString& text) {
 class RawCells {
 public:
     RawCells(const ListExportFormat& format, fb::Connection& connection, fb::Transaction& transaction)
-        : format_(format), connection_(connection), transaction_(transaction) {}
+        : format_(format), connection_(connection), transaction_(transaction) {
+        const QString sign = UiLocale().decimalPoint();
+        decimalSign_ = sign.size() == 1 && sign.at(0).unicode() < 0x80 ? static_cast<char>(sign.at(0).unicode()) : '.';
+    }
 
     void append(QByteArray& out, const fb::Column& c, const unsigned char* row) const {
         short flag;
@@ -93,6 +96,18 @@ public:
                 return;
             }
             break;
+        case SQL_DOUBLE: {
+            double v;
+            std::memcpy(&v, p, 8);
+            // As QString::number(v, 'g', 15) writes it, with the interface language's decimal sign.
+            char digits[32];
+            const auto end = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 15).ptr;
+            for (char* d = digits; d < end; ++d)
+                if (*d == '.')
+                    *d = decimalSign_;
+            appendText(out, digits, end - digits);
+            return;
+        }
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
             std::memcpy(&ts, p, sizeof ts);
@@ -145,23 +160,37 @@ private:
     // Windows-1250 bytes under the format's rules (the same as ListExportCell's).
     void appendText(QByteArray& out, const char* data, qsizetype size) const {
         switch (format_.kind) {
-        case ListExportFormat::Kind::Csv:
+        case ListExportFormat::Kind::Csv: {
             out += '"';
-            for (qsizetype i = 0; i < size; ++i) {
-                if (data[i] == '"')
-                    out += '"';
-                out += data[i];
+            // Runs without a quote go in whole; a quote goes in twice.
+            const char* end = data + size;
+            for (const char* at = data; at < end;) {
+                const auto* quote = static_cast<const char*>(std::memchr(at, '"', static_cast<size_t>(end - at)));
+                if (!quote) {
+                    out.append(at, end - at);
+                    break;
+                }
+                out.append(at, quote - at + 1);
+                out += '"';
+                at = quote + 1;
             }
             out += '"';
             return;
-        case ListExportFormat::Kind::Txt:
+        }
+        case ListExportFormat::Kind::Txt: {
+            const qsizetype start = out.size();
+            out.append(data, size);
+            char* text = out.data() + start;
+            qsizetype kept = 0;
             for (qsizetype i = 0; i < size; ++i) {
-                const char ch = data[i];
-                if (ch == '\r' && i + 1 < size && data[i + 1] == '\n')
+                const char ch = text[i];
+                if (ch == '\r' && i + 1 < size && text[i + 1] == '\n')
                     continue; // CR LF together make one blank
-                out += ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch;
+                text[kept++] = ch == '\t' || ch == '\r' || ch == '\n' ? ' ' : ch;
             }
+            out.truncate(start + kept);
             return;
+        }
         case ListExportFormat::Kind::Plain:
             out.append(data, size);
             return;
@@ -169,6 +198,7 @@ private:
     }
 
     const ListExportFormat& format_;
+    char decimalSign_ = '.';
     fb::Connection& connection_;
     fb::Transaction& transaction_;
 };
