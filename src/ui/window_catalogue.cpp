@@ -10,6 +10,7 @@
 #include "ui/main/main_window.h"
 #include "ui/masterdata/record_dialog.h"
 #include "ui/masterdata/table_browser.h"
+#include "ui/weighing/group_deduction_dialog.h"
 
 namespace merleg {
 
@@ -32,6 +33,7 @@ std::vector<TranslatableWindow> AllTranslatableWindows() {
         {QStringLiteral("fmain"), [] { return std::make_unique<Tfmerlegmain>(nullptr, nullptr, Clock::system()); }},
         {QStringLiteral("ffilter"), [] { return std::make_unique<TfFilterMore>(nullptr); }},
         {QStringLiteral("fteremtes"), [] { return std::make_unique<TfTeremtesEdit>(nullptr, QDate(2000, 1, 1)); }},
+        {QStringLiteral("fcsoplevon"), [] { return std::make_unique<TFCsopLevon>(); }},
     };
 }
 
