@@ -171,6 +171,19 @@ TEST_F(ExportActionsTest, RightClickExportAgainWritesTheSelectedTicketsFile) {
     EXPECT_TRUE(window->Idle());
 }
 
+TEST_F(ExportActionsTest, ARepeatAskedForShowsItsProblemEveryTime) {
+    start({{"export.mjegy-csv", exchange.file("nincs")}});
+    weighed("C");
+    showList();
+    state(ClosedList);
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<QMenu> menu(window->exports().gridMenu());
+        exportAgainItem(menu.get())->trigger();
+    }
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_TRUE(exchangeFiles().isEmpty());
+}
+
 TEST_F(ExportActionsTest, TheListExportsOfThePrintMenu) {
     start();
     weighed("C");
