@@ -14,6 +14,7 @@
 #include "ui/masterdata/record_dialog.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/masterdata/user_window.h"
+#include "ui/weighing/group_deduction_dialog.h"
 
 namespace merleg {
 
@@ -50,6 +51,7 @@ std::vector<TranslatableWindow> AllTranslatableWindows() {
         {QStringLiteral("flogin"), [] { return std::make_unique<TFlogin>(noUsers(), Clock::system()); }},
         {QStringLiteral("fuser"), [] { return std::make_unique<TFuser>(noUsers(), 0); }},
         {QStringLiteral("fchpw"), [] { return std::make_unique<TFChPW>(noUsers(), QStringLiteral("KATI")); }},
+        {QStringLiteral("fcsoplevon"), [] { return std::make_unique<TFCsopLevon>(); }},
     };
 }
 

@@ -126,6 +126,18 @@ QString TicketValue(const Tmerlegjegy& t, const QString& name, fb::Connection* w
     return it == table.constEnd() ? name : it.value()(t);
 }
 
+bool IsTicketField(const QString& name) {
+    return fieldTable().contains(name);
+}
+
+bool IsTicketFunction(const QString& f) {
+    static const QStringList functions = {QStringLiteral("par"),       QStringLiteral("irany"),
+                                          QStringLiteral("tonna"),     QStringLiteral("float"),
+                                          QStringLiteral("getfree"),   QStringLiteral("getfreemegj"),
+                                          QStringLiteral("getfreeid"), QStringLiteral("okoilstat")};
+    return functions.contains(f);
+}
+
 QString TicketToText(const Tmerlegjegy& t, const QString& separator) {
     static const QStringList names = QStringLiteral("frsz,mnem,cikk,partnerid,fuvarid,db,szemet,viz,megj,def,cikknev,"
                                                     "mnemnev,mnemtipus,partnernev,fuvarnev,pre,levok,szaritalg")

@@ -16,6 +16,9 @@ class Connection;
 // getfreeid, okoilstat). Names are compared exactly; a name that is no field gives itself. The pick-list
 // functions need the weighing database; without it they give an empty text.
 QString TicketValue(const Tmerlegjegy& t, const QString& name, fb::Connection* weighing = nullptr);
+// Whether TicketValue knows name as a field ("netto") or f as a function ("tonna" of "tonna@netto").
+bool IsTicketField(const QString& name);
+bool IsTicketFunction(const QString& f);
 
 // name=value lines of the template fields (empty values left out), each ended by the separator.
 QString TicketToText(const Tmerlegjegy& t, const QString& separator);

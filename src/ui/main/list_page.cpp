@@ -13,6 +13,7 @@
 #include "masterdata/browse_sources.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/cumulation_dialog.h"
+#include "ui/main/export_actions.h"
 #include "ui/main/filter_more_dialog.h"
 #include "ui/main/icons.h"
 #include "ui/main/list_view_model.h"
@@ -369,6 +370,12 @@ void ListPage::buildControls() {
     connect(btnbtto, &QToolButton::clicked, main_, [this] { main_->acmjbtto->trigger(); });
     connect(btntara, &QToolButton::clicked, main_, [this] { main_->acmjtara->trigger(); });
     connect(btnvizszemet, &QToolButton::clicked, main_, [this] { main_->avizszemet->trigger(); });
+    // The right-click menu of the grid: the export file of the selected ticket again.
+    grmerlegview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grmerlegview, &QWidget::customContextMenuRequested, main_, [this](const QPoint& pos) {
+        if (onListPage())
+            main_->exports().showGridMenu(grmerlegview->viewport()->mapToGlobal(pos));
+    });
     connect(btnlezar, &QPushButton::clicked, main_, [this] { main_->weighing().btnlezarClick(); });
     connect(btnmklon, &QPushButton::clicked, main_, [this] { main_->weighing().btnmklonClick(); });
     connect(btnView, &QToolButton::clicked, main_, [this] {
@@ -883,11 +890,8 @@ void ListPage::btnmdelVisszaClick() {
     Requery(0);
 }
 
-void ListPage::exportTicket(int) {
-    // The per-ticket export file comes with the export part of the program; a site that has it switched on
-    // is told that this ticket's file was not written.
-    if (!GetParam(QStringLiteral("export.mjegy-csv")).trimmed().isEmpty())
-        main_->notAvailable(QStringLiteral("export.mjegy-csv"));
+void ListPage::exportTicket(int merlegid) {
+    main_->exports().exportTicket(merlegid);
 }
 
 void ListPage::gridClicked() {

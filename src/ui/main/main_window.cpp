@@ -22,6 +22,7 @@
 #include "ui/dialogs/timed_message.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/help_window.h"
+#include "ui/main/export_actions.h"
 #include "ui/main/home_page.h"
 #include "ui/main/icons.h"
 #include "ui/main/list_page.h"
@@ -114,6 +115,7 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     dialogAsker_ = std::make_unique<DialogAsker>(this);
     weighing_ = std::make_unique<WeighingActions>(*this);
     printing_ = std::make_unique<TicketPrinting>(*this);
+    exports_ = new ExportActions(*this);
 
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
@@ -358,7 +360,7 @@ void Tfmerlegmain::buildActions() {
     // Gross and tare weighing of the selected open ticket; they also work while the buttons are hidden.
     connect(acmjbtto, &QAction::triggered, this, [this] { weighing_->btnbttoClick(); });
     connect(acmjtara, &QAction::triggered, this, [this] { weighing_->btntaraClick(); });
-    connect(avizszemet, &QAction::triggered, this, [this] { notAvailable(avizszemet->text()); });
+    connect(avizszemet, &QAction::triggered, this, [this] { exports_->avizszemetExecute(); });
 }
 
 void Tfmerlegmain::buildServiceMenu() {
@@ -383,8 +385,10 @@ void Tfmerlegmain::buildServiceMenu() {
         a->setObjectName(QString::fromLatin1(name));
         if (a->objectName() == QLatin1String("mnuacrecalc"))
             connect(a, &QAction::triggered, this, [this] { weighing_->acrecalcExecute(); });
+        else if (a->objectName() == QLatin1String("mnuacimport"))
+            connect(a, &QAction::triggered, this, [this] { exports_->acimportExecute(); });
         else
-            connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+            connect(a, &QAction::triggered, this, [this] { exports_->acvkimportExecute(); });
     }
 }
 
@@ -546,7 +550,10 @@ void Tfmerlegmain::buildPrintMenu() {
          {std::pair{"mnulisttocsv", "Lista CSV-be"}, std::pair{"mnualltocsv", "Minden tétel CSV-be"}}) {
         auto* a = new QAction(QString::fromUtf8(caption), MenuPrint);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+        if (a->objectName() == QLatin1String("mnulisttocsv"))
+            connect(a, &QAction::triggered, this, [this] { exports_->aclisttocsvExecute(); });
+        else
+            connect(a, &QAction::triggered, this, [this] { exports_->acalltocsvExecute(); });
         MenuPrint->addAction(a);
     }
 }

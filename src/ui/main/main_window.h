@@ -19,6 +19,7 @@ class QToolButton;
 namespace merleg {
 
 class BrowseSources;
+class ExportActions;
 class Clock;
 class HomePage;
 class ListPage;
@@ -98,6 +99,8 @@ public:
     // The weighing operations on the selected ticket (quick weighing, closing, clones, printing).
     WeighingActions& weighing() { return *weighing_; }
     TicketPrinting& printing() { return *printing_; }
+    // Exports, script imports and the group moisture/impurity setting.
+    ExportActions& exports() { return *exports_; }
 
     // Components.
     QStackedWidget* Notebook = nullptr;
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<BrowseSources> browse_;
     std::unique_ptr<WeighingActions> weighing_;
     std::unique_ptr<TicketPrinting> printing_;
+    ExportActions* exports_ = nullptr;   // a child of the window
     std::unique_ptr<QObject> menuItems_; // items of the data-driven menus, kept out of the translation walk
     std::unique_ptr<QuestionAsker> dialogAsker_;
     std::unique_ptr<UserAccounts> accounts_; // the users of the system database

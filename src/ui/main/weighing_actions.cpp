@@ -9,6 +9,7 @@
 #include "config/param_store.h"
 #include "scale/scale_module.h"
 #include "ui/dialogs/write_failure.h"
+#include "ui/main/export_actions.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/ticket_printing.h"
@@ -50,12 +51,7 @@ void WeighingActions::run(const std::function<void(WeighingEnvironment& env, int
     env.status = [this](const QString& text) { main_.setStatusText(text); };
     env.refresh = [this](int merlegid) { main_.Requery(merlegid); };
     env.print = print;
-    // The per-ticket export file comes with the export part of the program; a site that has it switched on
-    // is told that this ticket's file was not written.
-    env.exportTicket = [this](int) {
-        if (!GetParam(QStringLiteral("export.mjegy-csv")).trimmed().isEmpty())
-            main_.notAvailable(QStringLiteral("export.mjegy-csv"));
-    };
+    env.exportTicket = [this](int merlegid) { main_.exports().exportTicket(merlegid); };
     try {
         op(env, main_.list->currentTicket());
     } catch (const fb::Error& e) {

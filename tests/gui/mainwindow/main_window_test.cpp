@@ -172,11 +172,9 @@ TEST_F(MainWindow, OperationsOfLaterPartsSayTheyAreNotAvailableAndChangeNothing)
     show();
     window->btnmainview->click();
     window->setStatusText(QString());
-    // The list's CSV export comes with the exports.
-    auto* csv = window->findChild<QAction*>("mnulisttocsv");
-    ASSERT_NE(csv, nullptr);
-    csv->trigger();
-    EXPECT_TRUE(window->statusText().contains(csv->text())) << window->statusText().toStdString();
+    // The snapshot gallery comes with the pictures.
+    list().btnView->click();
+    EXPECT_TRUE(window->statusText().contains(list().btnView->toolTip())) << window->statusText().toStdString();
     EXPECT_EQ(flagOf(id), "");
     EXPECT_TRUE(window->Idle());
 }
