@@ -20,6 +20,7 @@
 #include "ui/dialogs/custom_message.h"
 #include "ui/dialogs/timed_message.h"
 #include "ui/dialogs/write_failure.h"
+#include "ui/help/user_manual.h"
 #include "ui/help_window.h"
 #include "ui/main/home_page.h"
 #include "ui/main/icons.h"
@@ -27,6 +28,7 @@
 #include "ui/main/options_page.h"
 #include "ui/main/ticket_printing.h"
 #include "ui/main/weighing_actions.h"
+#include "ui/scale/weight_hand_back.h"
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -36,7 +38,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -53,7 +54,6 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace merleg {
@@ -136,6 +136,9 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     statusBar()->setSizeGripEnabled(false);
 
     weightLabel_ = std::make_unique<WeightLabel>(lmerleg);
+    // A dialog that took the focus hid the weight; it comes back when the dialog closes, even when the window
+    // manager leaves this window inactive.
+    new WeightHandBack(this, [this] { activated(true); });
     Tetlenseg = clock_.createTimer();
     Tetlenseg->onTimeout([this] { TetlensegTimer(); });
 
@@ -840,11 +843,17 @@ void Tfmerlegmain::startEkaer() {
 }
 
 void Tfmerlegmain::startBackup() {
-    if (!data_)
-        return;
-    QString program = QDir(data_->ProgramFolder).filePath(QStringLiteral("sr.exe"));
+    const QString folder = data_ ? data_->ProgramFolder : QCoreApplication::applicationDirPath();
+    QString program = QDir(folder).filePath(QStringLiteral("sr.exe"));
     if (!QFileInfo::exists(program))
-        program = QDir(data_->ProgramFolder).filePath(QStringLiteral("sr"));
+        program = QDir(folder).filePath(QStringLiteral("sr"));
+    if (!QFileInfo::exists(program)) {
+        // The click must answer: the backup comes with a feature of its own.
+        QMessageBox::information(
+            this, WithoutAccelerators(Message(QStringLiteral("fmain.btnsave.hint"))),
+            BarsToLines(FormatText(Message(QStringLiteral("mentes.kulon")), {QDir::toNativeSeparators(program)})));
+        return;
+    }
     startDetached(program, QProcess::splitCommand(
                                GetParam(QStringLiteral("prg.biztonsagimentes"), QStringLiteral("/kmgd=hkv2"))));
 }
@@ -857,10 +866,7 @@ void Tfmerlegmain::openHelp() {
 
 void Tfmerlegmain::openManual() {
     const QString folder = data_ ? data_->ProgramFolder : HelpProgramFolder();
-    const QString path = QDir(folder).filePath(QStringLiteral("hlp/felhasznaloi_kezikonyv-") + Messages().language() +
-                                               QStringLiteral(".pdf"));
-    if (QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenUserManual(this, UserManualPath(folder, Messages().language()));
 }
 
 void Tfmerlegmain::shutdownDatabase() {
