@@ -131,6 +131,13 @@ TPdfViewer::TPdfViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
     showPageNumber();
 }
 
+TPdfViewer::~TPdfViewer() {
+    // The document closes with the window's children and reports its pages gone; the page label may be
+    // gone by then.
+    document->disconnect(this);
+    view->pageNavigator()->disconnect(this);
+}
+
 bool TPdfViewer::openFile(const QString& path, QString* error) {
     // A failed load empties the document: the file is tried on its own first, so the shown one stays.
     QPdfDocument probe;

@@ -16,6 +16,7 @@ class TPdfViewer : public QDialog {
     Q_OBJECT
 public:
     explicit TPdfViewer(QWidget* parent = nullptr);
+    ~TPdfViewer() override;
 
     // Loads the file; on failure the window keeps what it showed and error says why.
     bool openFile(const QString& path, QString* error);

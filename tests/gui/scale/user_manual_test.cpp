@@ -103,8 +103,9 @@ TEST_F(UserManual, WhereTheManualOpens) {
         EXPECT_EQ(OpenUserManual(nullptr, pdf), c.expected) << c.name;
         EXPECT_EQ(desktop.asked, 1) << c.name;
         ASSERT_EQ(desktop.opened.size(), c.launches) << c.name;
-        if (c.launches)
+        if (c.launches) {
             EXPECT_EQ(desktop.opened[0], QUrl::fromLocalFile(pdf)) << c.name;
+        }
         TPdfViewer* viewer = CurrentPdfViewer();
         if (c.expected == ManualOpened::Internal) {
             ASSERT_NE(viewer, nullptr) << c.name;

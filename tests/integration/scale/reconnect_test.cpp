@@ -1,6 +1,7 @@
 // The indicator going away and coming back on the same link: the scale module finds it again by itself.
 #include "emulator_fixture.h"
 
+#include "config/delphi_format.h"
 #include "support/error_log_file.h"
 
 #include <QTimer>
@@ -49,7 +50,7 @@ TEST_P(EmulatorReconnectTest, ReadingReturnsWithoutAStartWhenTheIndicatorIsBackO
     ASSERT_TRUE(emu.error().isEmpty()) << emu.error().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return rig.scale->Valid() && rig.scale->Weight() == c.after; }, 6000))
         << "weight " << rig.scale->Weight() << " open " << rig.scale->PortOpen();
-    EXPECT_EQ(rig.display.last().text, QStringLiteral("%1 kg").arg(c.after));
+    EXPECT_EQ(rig.display.last().text, FormatKg(c.after));
     EXPECT_FALSE(rig.scale->Reconnecting());
     EXPECT_EQ(errors.count(QStringLiteral("[SerialPortLost]")), 1) << errors.text().toStdString();
     EXPECT_EQ(errors.count(QStringLiteral("[SerialPortBack]")), 1) << errors.text().toStdString();
