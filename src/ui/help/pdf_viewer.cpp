@@ -174,10 +174,20 @@ void TPdfViewer::goToPage(int page) {
     showPageNumber();
 }
 
+double TPdfViewer::zoom() const {
+    if (view->zoomMode() != QPdfView::ZoomMode::FitToWidth || document->pageCount() <= 0)
+        return view->zoomFactor();
+    // A fitted view keeps its zoom factor unchanged: the zoom comes from the width the page is given.
+    const double pageWidth = document->pagePointSize(std::max(0, currentPage())).width() * view->logicalDpiX() / 72.0;
+    const QMargins margins = view->documentMargins();
+    const double width = view->viewport()->width() - margins.left() - margins.right();
+    return pageWidth > 0 && width > 0 ? width / pageWidth : view->zoomFactor();
+}
+
 void TPdfViewer::zoomBy(double factor) {
-    const double zoom = std::clamp(view->zoomFactor() * factor, kMinZoom, kMaxZoom);
+    const double next = std::clamp(zoom() * factor, kMinZoom, kMaxZoom);
     view->setZoomMode(QPdfView::ZoomMode::Custom);
-    view->setZoomFactor(zoom);
+    view->setZoomFactor(next);
 }
 
 void TPdfViewer::showPageNumber() {

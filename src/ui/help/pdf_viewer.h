@@ -24,6 +24,8 @@ public:
     int pageCount() const;
     int currentPage() const;
     void goToPage(int page);
+    // The zoom the pages are shown at, also while they are fitted to the width.
+    double zoom() const;
 
     QPdfDocument* document = nullptr;
     QPdfView* view = nullptr;

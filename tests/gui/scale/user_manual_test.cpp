@@ -165,11 +165,15 @@ TEST_F(UserManual, TheViewerPagesZoomsAndClosesByKeyboard) {
     viewer->goToPage(99);
     EXPECT_EQ(viewer->currentPage(), 2);
 
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer));
     viewer->view->setFocus();
-    const double fitted = viewer->view->zoomFactor();
-    QTest::keyClick(viewer, Qt::Key_Plus, Qt::ControlModifier);
+    const double fitted = viewer->zoom();
+    EXPECT_GT(fitted, 0.1);
+    QTest::keyClick(viewer->view, Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_EQ(viewer->view->zoomMode(), QPdfView::ZoomMode::Custom);
-    EXPECT_NEAR(viewer->view->zoomFactor(), fitted * 1.25, 1e-9);
+    EXPECT_NEAR(viewer->zoom(), fitted * 1.25, 1e-9);
+    QTest::keyClick(viewer->view, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(viewer->zoom(), fitted, 1e-9);
     viewer->btnfit->click();
     EXPECT_EQ(viewer->view->zoomMode(), QPdfView::ZoomMode::FitToWidth);
 

@@ -121,7 +121,7 @@ protected:
         window->activateWindow();
         Settle();
         port->deliver("AX/B=24680S\r\n");
-        ASSERT_EQ(shownWeight(), FormatKg(24680));
+        ASSERT_EQ(shownWeight(), Kg(24680));
         SetDocumentLauncher({[] { return false; }, [](const QUrl&) { return false; }});
     }
     void TearDown() override {
@@ -140,6 +140,8 @@ protected:
             return QStringLiteral("<hidden>");
         return QTextDocumentFragment::fromHtml(l->text()).toPlainText().section(QLatin1Char('\n'), 0, 0);
     }
+    // The plain text of a label turns the language's non-breaking group separator into a space.
+    static QString Kg(int weight) { return FormatKg(weight).replace(QChar(0xA0), QLatin1Char(' ')); }
 
     FakeSerialPort* port = nullptr;
     std::unique_ptr<Tserial> scale;
@@ -201,6 +203,9 @@ TEST_F(WeightAfterDialogs, TheWeightReturnsAfterEveryKindOfDialogWithoutAnActiva
 
     int weight = 24680;
     for (const Kind& k : kinds) {
+        // The operator comes back to the main window (the platform left it inactive after the last dialog).
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << k.name;
         NoActivation blocker;
         QString duringDialog;
         k.run([&] {
@@ -216,7 +221,7 @@ TEST_F(WeightAfterDialogs, TheWeightReturnsAfterEveryKindOfDialogWithoutAnActiva
         Settle();
         window->removeEventFilter(&blocker);
         EXPECT_EQ(duringDialog, QStringLiteral("<hidden>")) << k.name;
-        EXPECT_EQ(shownWeight(), FormatKg(weight)) << k.name;
+        EXPECT_EQ(shownWeight(), Kg(weight)) << k.name;
     }
 }
 
@@ -235,7 +240,7 @@ TEST_F(WeightAfterDialogs, TheWeightReturnsAfterAMessageBox) {
     Settle();
     window->removeEventFilter(&blocker);
     EXPECT_EQ(during, QStringLiteral("<hidden>"));
-    EXPECT_EQ(shownWeight(), FormatKg(24680));
+    EXPECT_EQ(shownWeight(), Kg(24680));
 }
 
 } // namespace
