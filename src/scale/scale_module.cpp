@@ -342,6 +342,9 @@ void Tserial::Reconnect() {
     BeginReading();
     valid_ = false;
     unanswered_ = 0;
+    // A weighing waiting for its weight asks at once instead of at the next period.
+    if (measuring_ && !settings_.selfTransmitting)
+        repollTimer_->start(0);
     if (HasPositionFunction()) {
         try {
             SetMayLeave(mayLeave_);

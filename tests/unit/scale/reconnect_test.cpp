@@ -174,6 +174,32 @@ TEST(ScaleReconnect, AStableFrameAfterTheReturnEndsAMeasurementStillWaiting) {
     EXPECT_EQ(rig.ui.shown, 0);
 }
 
+TEST(ScaleReconnect, APolledIndicatorIsAskedAtOnceWhenItReturnsDuringAMeasurement) {
+    ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ntime=5000\n"),
+                 [](ParamStore& p) { p.setCached(QStringLiteral("meres.atlagvar"), QStringLiteral("9000")); });
+    rig.scale->StartScale();
+    auto timer = rig.clock.createTimer();
+    timer->setSingleShot(true);
+    qint64 reopenedAt = -1;
+    timer->onTimeout([&] {
+        rig.port->unplug();
+        rig.port->replug();
+    });
+    timer->start(30); // the first request of the measurement went unanswered
+    // Only the reopened port answers, and only its first request.
+    rig.port->onWrite([&](const QByteArray&) {
+        if (rig.port->openCount() == 2 && reopenedAt < 0) {
+            reopenedAt = rig.clock.monotonicMs();
+            rig.deliverLater("AX/B=3340S\r\n", 20);
+        }
+    });
+    const qint64 start = rig.clock.monotonicMs();
+    EXPECT_EQ(rig.scale->MeasureWeight(QStringLiteral("Gross")), 3340);
+    // Reopened at the first try (2 s after the loss) and asked right then, not 5 s later.
+    EXPECT_GE(reopenedAt - start, 2000);
+    EXPECT_LT(reopenedAt - start, 2100);
+}
+
 TEST(ScaleReconnect, StoppingTheScaleStopsTheTriesAndTheNextStartTriesAtOnce) {
     ScaleRig rig(QStringLiteral("type=EMX\nauto=0\ncom=com3\n"));
     rig.scale->StartScale();
