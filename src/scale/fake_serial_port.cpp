@@ -6,9 +6,10 @@ namespace merleg {
 bool FakeSerialPort::open(QString* errorText) {
     if (open_)
         return true;
-    if (!openError_.isEmpty()) {
+    ++openAttempts_;
+    if (!openError_.isEmpty() || gone_) {
         if (errorText)
-            *errorText = openError_;
+            *errorText = gone_ ? QStringLiteral("No such file or directory") : openError_;
         return false;
     }
     open_ = true;
@@ -70,6 +71,7 @@ void FakeSerialPort::unplug(const QString& reason) {
     if (!open_)
         return;
     open_ = false;
+    gone_ = true;
     input_.clear();
     raiseLost(reason);
 }

@@ -34,8 +34,9 @@ public:
     void deliver(const QByteArray& data);
     // Sets a modem status line (ModemBit); a change of CTS, DSR or RLSD on an open port raises the change event.
     void setLine(ModemBit line, bool on);
-    // The device disappears: the port closes and reports the loss.
+    // The device disappears: the port closes and reports the loss, and opening fails until it is plugged back.
     void unplug(const QString& reason = QStringLiteral("device removed"));
+    void replug() { gone_ = false; }
     // Called with every write, for answering polls.
     void onWrite(std::function<void(const QByteArray&)> handler) { onWrite_ = std::move(handler); }
 
@@ -45,17 +46,21 @@ public:
     bool dtr() const { return dtr_; }
     bool rts() const { return rts_; }
     int openCount() const { return openCount_; }
+    // Opens tried on a closed port, failed ones included.
+    int openAttempts() const { return openAttempts_; }
 
 private:
     QString name_ = QStringLiteral("COM1");
     PortSettings settings_;
     QString openError_;
     bool open_ = false;
+    bool gone_ = false;
     bool hasLines_ = true;
     bool dtr_ = false;
     bool rts_ = false;
     int lines_ = 0;
     int openCount_ = 0;
+    int openAttempts_ = 0;
     QByteArray input_;
     QByteArrayList written_;
     std::function<void(const QByteArray&)> onWrite_;

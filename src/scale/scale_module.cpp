@@ -42,7 +42,7 @@ private:
 
 Tserial::Tserial(Clock& clock, std::unique_ptr<SerialPort> port, QString logFolder)
     : clock_(clock), port_(std::move(port)), logFolder_(std::move(logFolder)), serialTimer_(clock.createTimer()),
-      repollTimer_(clock.createTimer()), log_(clock) {
+      repollTimer_(clock.createTimer()), reconnectTimer_(clock.createTimer()), log_(clock) {
     averageWaitMs_ = GetParamInt(QStringLiteral("meres.atlagvar"), 1000);
     repollPauseMs_ = std::max(0, GetParamInt(QStringLiteral("meres.merlegelesujmeres"), 200));
     packetPauseMs_ = GetParamInt(QStringLiteral("meres.csomagido"), 100);
@@ -50,6 +50,8 @@ Tserial::Tserial(Clock& clock, std::unique_ptr<SerialPort> port, QString logFold
     serialTimer_->onTimeout([this] { serialtimerTimer(); });
     repollTimer_->setSingleShot(true);
     repollTimer_->onTimeout([this] { serialtimerTimer(); });
+    reconnectTimer_->setSingleShot(false);
+    reconnectTimer_->onTimeout([this] { Reconnect(); });
     port_->onReceive([this] { portRxChar(); });
     port_->onLineChange([this] { SignalChange(); });
     port_->onLost([this](const QString& reason) { PortLost(reason); });
@@ -58,6 +60,7 @@ Tserial::Tserial(Clock& clock, std::unique_ptr<SerialPort> port, QString logFold
 Tserial::~Tserial() {
     serialTimer_->stop();
     repollTimer_->stop();
+    reconnectTimer_->stop();
     log_.stop(logFolder_);
     port_->onReceive(nullptr);
     port_->onLineChange(nullptr);
@@ -80,13 +83,25 @@ void Tserial::LoadSettings(const IniFile& ini, const QString& section) {
 }
 
 void Tserial::SetWeightLabel(WeightDisplay* label) {
-    label_ = label;
+    if (!label) {
+        labels_.clear();
+        return;
+    }
+    std::erase(labels_, label);
+    labels_.push_back(label);
     RefreshDisplay(false);
 }
 
 void Tserial::DetachWeightLabel(WeightDisplay* label) {
-    if (label_ == label)
-        label_ = nullptr;
+    const bool wasShowing = CurrentWeightLabel() == label;
+    std::erase(labels_, label);
+    // The window before takes the weight back even when nobody activates it again.
+    if (wasShowing && !labels_.empty())
+        RefreshDisplay(false);
+}
+
+bool Tserial::Reconnecting() const {
+    return reconnectTimer_->isActive();
 }
 
 // --- reading -----------------------------------------------------------------------------------------------
@@ -237,13 +252,19 @@ void Tserial::SendString(const QString& text) {
 }
 
 void Tserial::RefreshDisplay(bool takeSample) {
-    if (label_) {
+    if (WeightDisplay* label = CurrentWeightLabel()) {
         WeightView view;
         view.bold = true;
         view.underline = measuring_;
         view.color = valid_ && stable_ ? kStableWeightColor : kUnstableWeightColor;
         view.text = valid_ ? FormatKg(weight_) : QStringLiteral("- - -");
-        label_->showWeight(view);
+        // Colour alone does not tell a colour-blind operator whether the weight has settled.
+        if (valid_)
+            view.sign = stable_ ? kStableSign + QLatin1Char(' ') +
+                                      MessageOr(QStringLiteral("suly.stabil"), QStringLiteral("stable"))
+                                : kMovingSign + QLatin1Char(' ') +
+                                      MessageOr(QStringLiteral("suly.mozog"), QStringLiteral("moving"));
+        label->showWeight(view);
     }
     if (measuring_ && takeSample) {
         sampleSum_ += weight_;
@@ -259,8 +280,78 @@ void Tserial::PortLost(const QString& reason) {
     serialTimer_->stop();
     repollTimer_->stop();
     ClearReceiveBuffer();
+    hadRx_ = false;
+    ForgetReading();
+    ++lossCount_;
+    NoteLoss(QStringLiteral("Serial port %1 lost: %2").arg(port_->portName(), reason));
+    // An adapter plugged back or an indicator switched on again is found without anyone starting the scale.
+    reconnectTimer_->start(kReconnectMs);
+    RefreshDisplay(false);
+    if (OnLost) {
+        const auto handler = OnLost;
+        handler(*this);
+    }
+}
+
+void Tserial::ForgetReading() {
     valid_ = false;
-    WriteLog(QStringLiteral("Serial port %1 lost: %2").arg(port_->portName(), reason));
+    stable_ = false;
+    weight_ = 0;
+    unanswered_ = 0;
+    previousWeight_.reset();
+    // A measurement running through the loss averages only what arrives after it.
+    sampleSum_ = 0;
+    sampleCount_ = 0;
+    average_ = 0;
+    if (measuring_ && dialogShown_ && ui_)
+        ui_->SetWeighingDialogValues(QStringLiteral("suly|atlag"), QStringLiteral("0|0"));
+}
+
+void Tserial::NoteLoss(const QString& text) {
+    if (lost_)
+        return;
+    lost_ = true;
+    WriteErrorLog(text, QStringLiteral("SerialPortLost"), QStringLiteral("Tserial"));
+    if (log_.isRunning())
+        log_.add(QStringLiteral("LOST(") + log_.stamp(true) + QStringLiteral(")=") + text);
+}
+
+void Tserial::NoteBack() {
+    reconnectTimer_->stop();
+    if (!lost_)
+        return;
+    lost_ = false;
+    const QString text = QStringLiteral("Serial port %1 is open again").arg(port_->portName());
+    WriteErrorLog(text, QStringLiteral("SerialPortBack"), QStringLiteral("Tserial"));
+    if (log_.isRunning())
+        log_.add(QStringLiteral("BACK(") + log_.stamp(true) + QStringLiteral(")=") + text);
+}
+
+void Tserial::Reconnect() {
+    if (port_->isOpen()) {
+        reconnectTimer_->stop();
+        return;
+    }
+    ClearReceiveBuffer();
+    hadRx_ = false;
+    QString error;
+    if (!port_->open(&error))
+        return; // still away: tried again at the next tick, without a word
+    NoteBack();
+    ReadPositionInput(true);
+    BeginReading();
+    valid_ = false;
+    unanswered_ = 0;
+    // A weighing waiting for its weight asks at once instead of at the next period.
+    if (measuring_ && !settings_.selfTransmitting)
+        repollTimer_->start(0);
+    if (HasPositionFunction()) {
+        try {
+            SetMayLeave(mayLeave_);
+        } catch (const SerialPortError& e) {
+            ReportPortError(QStringLiteral("Reconnect"), QString::fromStdString(e.what()));
+        }
+    }
     RefreshDisplay(false);
 }
 
@@ -282,9 +373,12 @@ void Tserial::StartScale() {
         ClearReceiveBuffer();
         hadRx_ = false;
         if (port_->open(&error)) {
+            NoteBack();
             ReadPositionInput(true);
         } else {
-            WriteLog(QStringLiteral("Serial port %1 cannot be opened: %2").arg(port_->portName(), error));
+            NoteLoss(QStringLiteral("Serial port %1 cannot be opened: %2").arg(port_->portName(), error));
+            // A missing adapter may be plugged in later: it is looked for until the scale is stopped.
+            reconnectTimer_->start(kReconnectMs);
             const QString text = FormatText(Message(QStringLiteral("comfoglalt")), {port_->portName()});
             // A window activated again behind the message must not stack a second one on it.
             if (ui_ && !showingPortMessage_) {
@@ -294,12 +388,7 @@ void Tserial::StartScale() {
         }
     }
     if (port_->isOpen()) {
-        if (!settings_.initString.isEmpty())
-            SendString(settings_.initString);
-        if (settings_.selfTransmitting)
-            serialTimer_->start(settings_.errcon * 1000);
-        else if (settings_.timerMs != 0)
-            serialTimer_->start(settings_.timerMs);
+        BeginReading();
         SetLogging(0);
     }
     valid_ = false;
@@ -314,10 +403,20 @@ void Tserial::StartScale() {
     RefreshDisplay(false);
 }
 
+void Tserial::BeginReading() {
+    if (!settings_.initString.isEmpty())
+        SendString(settings_.initString);
+    if (settings_.selfTransmitting)
+        serialTimer_->start(settings_.errcon * 1000);
+    else if (settings_.timerMs != 0)
+        serialTimer_->start(settings_.timerMs);
+}
+
 void Tserial::StopScale() {
     OnBarrier = nullptr;
     serialTimer_->stop();
     repollTimer_->stop();
+    reconnectTimer_->stop();
     const int code = settings_.protocol.code;
     if (code == kNoScale || code == kTestCounter)
         return;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace merleg {
 
@@ -48,9 +49,11 @@ public:
     void LoadSettings(const IniFile& ini, const QString& section);
     const ScaleSettings& Settings() const { return settings_; }
 
-    // The label on which the weight is shown from now on (null: none). A label going away detaches itself.
+    // The label on which the weight is shown from now on (null: none at all). The labels attached before stay
+    // in line behind it: when a label detaches itself (its window closes), the one before shows the weight again.
     void SetWeightLabel(WeightDisplay* label);
     void DetachWeightLabel(WeightDisplay* label);
+    WeightDisplay* CurrentWeightLabel() const { return labels_.empty() ? nullptr : labels_.back(); }
     // Dialogs and messages for the operator (null: none; a measurement then never offers the average).
     void SetUi(ScaleUi* ui) { ui_ = ui; }
 
@@ -72,6 +75,12 @@ public:
     // When the current or last measurement began (snapshot collection times itself from it).
     QDateTime MeasurementStart() const { return measurementStart_; }
     bool PortOpen() const { return port_->isOpen(); }
+    // The port went away (or could not be opened) and is tried again every kReconnectMs until it opens.
+    bool Reconnecting() const;
+    // Counts the losses of the port; a reading taken under an older count is from before a loss and must not
+    // be used as current (automatic weighing keeps its reference only while the count stays the same).
+    int LossCount() const { return lossCount_; }
+    static constexpr int kReconnectMs = 2000;
 
     // Control lines.
     bool HasPositionFunction() const { return settings_.position.bit != 0; }
@@ -88,6 +97,7 @@ public:
     // Events.
     std::function<void(Tserial&, const QString& packet)> OnPacket; // while the serial log runs
     std::function<void(Tserial&)> OnBarrier;                       // after a change of the position input
+    std::function<void(Tserial&)> OnLost;                          // the reading was dropped with a lost port
 
     // Extension points: snapshot collection, and the automatic weighing step run after every parsed frame
     // while no measurement is in progress (with the time of day of the receive event).
@@ -120,6 +130,13 @@ public:
 private:
     void EndMeasurement();
     void PortLost(const QString& reason);
+    void Reconnect();
+    // After the port opened: the initialisation string and the timer that polls or watches the indicator.
+    void BeginReading();
+    // Drops everything read before a loss, so that no later step takes it for the current reading.
+    void ForgetReading();
+    void NoteLoss(const QString& text);
+    void NoteBack();
     void ReportPortError(const QString& what, const QString& error);
     void ReadPositionInput(bool raiseEvent);
     void ClearReceiveBuffer();
@@ -129,6 +146,7 @@ private:
     QString logFolder_;
     std::unique_ptr<Timer> serialTimer_;
     std::unique_ptr<Timer> repollTimer_;
+    std::unique_ptr<Timer> reconnectTimer_;
     ScaleSettings settings_;
     SerialLog log_;
 
@@ -164,7 +182,11 @@ private:
     bool inPosition_ = false;
     bool mayLeave_ = false;
 
-    WeightDisplay* label_ = nullptr;
+    // The loss is logged once, when it begins, and its end once.
+    bool lost_ = false;
+    int lossCount_ = 0;
+
+    std::vector<WeightDisplay*> labels_; // the last one shows the weight
     ScaleUi* ui_ = nullptr;
     MeasurementHook* measurementHook_ = nullptr;
     std::function<void(const QTime&)> autoStep_;

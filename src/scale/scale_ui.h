@@ -10,6 +10,7 @@ namespace merleg {
 // How the live weight looks on a window's label.
 struct WeightView {
     QString text; // "12 340 kg" or "- - -"
+    QString sign; // the steady or the moving mark with its word; empty without a reading
     QColor color; // green for a valid stable reading, maroon otherwise
     bool bold = true;
     bool underline = false; // while a measurement runs
@@ -18,6 +19,9 @@ struct WeightView {
 
 inline const QColor kStableWeightColor{0, 128, 0};
 inline const QColor kUnstableWeightColor{128, 0, 0};
+// Marks that tell a settled weight from a moving one by shape, beside the colour.
+inline const QString kStableSign = QStringLiteral("\u2714");
+inline const QString kMovingSign = QStringLiteral("\u25B2");
 
 class WeightDisplay {
 public:

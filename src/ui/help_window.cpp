@@ -4,10 +4,10 @@
 #include "config/delphi_format.h"
 #include "config/help_keywords.h"
 #include "config/message_table.h"
+#include "ui/help/user_manual.h"
 #include "ui/window_translation.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -63,12 +63,8 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent, Qt::Window) {
     connect(browser, &QTextBrowser::backwardAvailable, btnback, &QToolButton::setEnabled);
     connect(browser, &QTextBrowser::forwardAvailable, btnforward, &QToolButton::setEnabled);
     connect(btncontents, &QToolButton::clicked, this, [this] { openTopic(helpFile_, QString()); });
-    connect(btnmanual, &QToolButton::clicked, this, [] {
-        // A missing manual opens nothing, like every document started from the program.
-        const QString pdf = UserManualPath(HelpProgramFolder(), Messages().language());
-        if (QFileInfo::exists(pdf))
-            QDesktopServices::openUrl(QUrl::fromLocalFile(pdf));
-    });
+    connect(btnmanual, &QToolButton::clicked, this,
+            [this] { OpenUserManual(this, UserManualPath(HelpProgramFolder(), Messages().language())); });
     connect(btnclose, &QPushButton::clicked, this, &QDialog::close);
     resize(720, 560);
     TranslateWindow(this, QStringLiteral("fhelp"));

@@ -5,6 +5,7 @@
 #include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
 #include "masterdata/user_accounts.h"
+#include "ui/help/pdf_viewer.h"
 #include "ui/help_window.h"
 #include "ui/main/cumulation_dialog.h"
 #include "ui/main/filter_more_dialog.h"
@@ -32,6 +33,7 @@ UserAccounts& noUsers() {
 std::vector<TranslatableWindow> AllTranslatableWindows() {
     return {
         {QStringLiteral("fhelp"), [] { return std::make_unique<THelpWindow>(); }},
+        {QStringLiteral("fpdfview"), [] { return std::make_unique<TPdfViewer>(); }},
         {QStringLiteral("ftblview"),
          [] {
              // A browser over a table of no database: its look and texts only.

@@ -21,6 +21,7 @@
 #include "ui/dialogs/custom_message.h"
 #include "ui/dialogs/timed_message.h"
 #include "ui/dialogs/write_failure.h"
+#include "ui/help/user_manual.h"
 #include "ui/help_window.h"
 #include "ui/main/export_actions.h"
 #include "ui/main/home_page.h"
@@ -32,6 +33,7 @@
 #include "ui/main/weighing_actions.h"
 #include "ui/masterdata/change_password_window.h"
 #include "ui/masterdata/login_window.h"
+#include "ui/scale/weight_hand_back.h"
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -41,7 +43,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -58,7 +59,6 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace merleg {
@@ -142,6 +142,9 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     statusBar()->setSizeGripEnabled(false);
 
     weightLabel_ = std::make_unique<WeightLabel>(lmerleg);
+    // A dialog that took the focus hid the weight; it comes back when the dialog closes, even when the window
+    // manager leaves this window inactive.
+    new WeightHandBack(this, [this] { activated(true); });
     Tetlenseg = clock_.createTimer();
     Tetlenseg->onTimeout([this] { TetlensegTimer(); });
 
@@ -852,11 +855,17 @@ void Tfmerlegmain::startEkaer() {
 }
 
 void Tfmerlegmain::startBackup() {
-    if (!data_)
-        return;
-    QString program = QDir(data_->ProgramFolder).filePath(QStringLiteral("sr.exe"));
+    const QString folder = data_ ? data_->ProgramFolder : QCoreApplication::applicationDirPath();
+    QString program = QDir(folder).filePath(QStringLiteral("sr.exe"));
     if (!QFileInfo::exists(program))
-        program = QDir(data_->ProgramFolder).filePath(QStringLiteral("sr"));
+        program = QDir(folder).filePath(QStringLiteral("sr"));
+    if (!QFileInfo::exists(program)) {
+        // The click must answer: the backup comes with a feature of its own.
+        QMessageBox::information(
+            this, WithoutAccelerators(Message(QStringLiteral("fmain.btnsave.hint"))),
+            BarsToLines(FormatText(Message(QStringLiteral("mentes.kulon")), {QDir::toNativeSeparators(program)})));
+        return;
+    }
     startDetached(program, QProcess::splitCommand(
                                GetParam(QStringLiteral("prg.biztonsagimentes"), QStringLiteral("/kmgd=hkv2"))));
 }
@@ -869,10 +878,7 @@ void Tfmerlegmain::openHelp() {
 
 void Tfmerlegmain::openManual() {
     const QString folder = data_ ? data_->ProgramFolder : HelpProgramFolder();
-    const QString path = QDir(folder).filePath(QStringLiteral("hlp/felhasznaloi_kezikonyv-") + Messages().language() +
-                                               QStringLiteral(".pdf"));
-    if (QFileInfo::exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenUserManual(this, UserManualPath(folder, Messages().language()));
 }
 
 void Tfmerlegmain::shutdownDatabase() {

@@ -7,10 +7,19 @@
 #include "ui/scale/weight_label.h"
 
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 namespace merleg::test {
 namespace {
+
+// What the label shows a person: the weight, and the stability sign on its second line.
+QStringList Lines(const QLabel& label) {
+    return QTextDocumentFragment::fromHtml(label.text()).toPlainText().split(QLatin1Char('\n'));
+}
+QString WeightText(const QLabel& label) {
+    return Lines(label).value(0);
+}
 
 struct LabelRig {
     LabelRig() {
@@ -35,18 +44,18 @@ TEST(WeightLabel, ShowsTheReadingInItsColourAndFont) {
     WeightLabel weight(&label);
     weight.AttachTo(*rig.scale);
     rig.scale->StartScale();
-    EXPECT_EQ(label.text(), QStringLiteral("- - -"));
+    EXPECT_EQ(WeightText(label), QStringLiteral("- - -"));
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(128, 0, 0));
     EXPECT_TRUE(label.font().bold());
 
     rig.port->deliver("AX/B=12340S\r\n");
-    EXPECT_EQ(label.text(), QStringLiteral("12,340 kg"));
+    EXPECT_EQ(WeightText(label), QStringLiteral("12,340 kg"));
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0, 128, 0));
     EXPECT_FALSE(label.font().underline());
 
     rig.clock.advance(50);
     rig.port->deliver("AX/B=12380\r\n");
-    EXPECT_EQ(label.text(), QStringLiteral("12,380 kg"));
+    EXPECT_EQ(WeightText(label), QStringLiteral("12,380 kg"));
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(128, 0, 0));
 }
 
@@ -82,14 +91,27 @@ TEST(WeightLabel, OnlyTheLastAttachedLabelIsWrittenAndAGoneOneDetachesItself) {
         ticketWeight.AttachTo(*rig.scale);
         rig.clock.advance(50);
         rig.port->deliver("AX/B=200S\r\n");
-        EXPECT_EQ(ticketLabel.text(), QStringLiteral("200 kg"));
-        EXPECT_EQ(mainLabel.text(), QStringLiteral("100 kg"));
+        EXPECT_EQ(WeightText(ticketLabel), QStringLiteral("200 kg"));
+        EXPECT_EQ(WeightText(mainLabel), QStringLiteral("100 kg"));
     }
+    // The ticket window is gone: the label before it takes the weight back at once, without a new attach,
+    // and nothing may touch the gone one's label.
+    EXPECT_EQ(WeightText(mainLabel), QStringLiteral("200 kg"));
     rig.clock.advance(50);
-    rig.port->deliver("AX/B=300S\r\n"); // the ticket window is gone: nothing may touch its label
-    EXPECT_EQ(ticketLabel.text(), QStringLiteral("200 kg"));
-    mainWeight.AttachTo(*rig.scale);
-    EXPECT_EQ(mainLabel.text(), QStringLiteral("300 kg"));
+    rig.port->deliver("AX/B=300S\r\n");
+    EXPECT_EQ(WeightText(ticketLabel), QStringLiteral("200 kg"));
+    EXPECT_EQ(WeightText(mainLabel), QStringLiteral("300 kg"));
+}
+
+TEST(WeightLabel, AnEmptiedLabelIsFilledAgainByTheSameReading) {
+    LabelRig rig;
+    QLabel label;
+    WeightLabel weight(&label);
+    weight.AttachTo(*rig.scale);
+    rig.scale->StartScale();
+    label.clear(); // the window empties it while another window has the scale
+    weight.AttachTo(*rig.scale);
+    EXPECT_EQ(WeightText(label), QStringLiteral("- - -"));
 }
 
 TEST(WeightLabel, DeletedLabelIsLeftAlone) {

@@ -132,6 +132,7 @@ TEST(ScaleLostPort, ReadingTurnsInvalidAndTheNextStartReopens) {
     EXPECT_EQ(rig.display.last().text, QStringLiteral("- - -"));
     rig.clock.advance(5000);
     EXPECT_EQ(rig.port->written().size(), 1); // nothing is sent to a port that is gone
+    rig.port->replug();
     rig.scale->StartScale();
     EXPECT_EQ(rig.port->openCount(), 2);
     rig.clock.advance(1100);
