@@ -3,6 +3,8 @@
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "scale/scale_module.h"
+#include "ui/app/app_style.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/scale/weight_label.h"
 #include "ui/weighing/remark_box.h"
 #include "ui/weighing/ticket_window.h"
@@ -28,22 +30,29 @@
 namespace merleg {
 namespace {
 
-const char* const kStyle = R"(
-#pnlfej { background: #102027; border-radius: 6px; }
-#pnlfej QLabel { color: #eceff1; }
+// The window's own accents; every text colour comes from the application style's checked pairs.
+QString windowStyle() {
+    using namespace AccentColour;
+    return QStringLiteral(R"(
+#pnlfej { background: %1; border-radius: 6px; }
+#pnlfej QLabel { color: %2; }
 #lmerleg { font-size: 22pt; }
 #lblmerlegid { font-size: 11pt; font-weight: bold; }
-#lpozicio { background: #2e7d32; color: white; border-radius: 4px; padding: 2px 6px; }
-#lpozicioNincs { background: #c62828; color: white; border-radius: 4px; padding: 2px 6px; }
-#pnldata QLineEdit[readOnly="true"] { background: #eceff1; }
-#pnldata QLabel[side="true"] { color: #1565c0; }
-#pnldata QLineEdit:disabled, #pnldata QComboBox:disabled { color: #263238; background: #f5f5f5; }
-#pnldata QLabel:disabled { color: #37474f; }
+#lpozicio { background: %3; color: %4; border-radius: 4px; padding: 2px 6px; }
+#lpozicioNincs { background: %5; color: %4; border-radius: 4px; padding: 2px 6px; }
+#pnldata QLineEdit[readOnly="true"] { background: %6; }
+#pnldata QLabel[side="true"] { color: %7; }
+#pnldata QLineEdit:disabled, #pnldata QComboBox:disabled { color: %8; background: %9; }
+#pnldata QLabel:disabled { color: %8; }
 #grlnev { font-weight: bold; }
-#btnmjsave { background: #2e7d32; color: white; border: 1px solid #1b5e20; border-radius: 4px; padding: 5px 16px;
+#btnmjsave { background: %3; color: %4; border: 1px solid %10; border-radius: 4px; padding: 5px 16px;
              font-weight: bold; }
-#btnmjsave:focus { border: 2px solid #0d47a1; }
-)";
+)")
+        .arg(CssColour(HeaderBackground), CssColour(HeaderText), CssColour(OkBackground), CssColour(OnColourText),
+             CssColour(AlarmBackground), CssColour(ReadOnlyBackground), CssColour(InfoText), CssColour(DisabledText),
+             CssColour(DisabledBackground))
+        .arg(CssColour(OkBorder));
+}
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
@@ -76,7 +85,7 @@ QLineEdit* numberEdit(QWidget* parent, const char* name) {
 void Tfmjegy::build() {
     setObjectName(QStringLiteral("fmjegy"));
     setWindowTitle(QStringLiteral("Mérlegjegy"));
-    setStyleSheet(QLatin1String(kStyle));
+    setStyleSheet(windowStyle());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
     outer->setSpacing(6);
@@ -266,6 +275,7 @@ void Tfmjegy::build() {
     grgr->verticalHeader()->setDefaultSectionSize(20);
     grgr->horizontalHeader()->setStretchLastSection(true);
     grgr->setFocusPolicy(Qt::ClickFocus);
+    grgr->setTabKeyNavigation(false); // arrows move between cells, Tab leaves the grid
     grgr->installEventFilter(this);
     tv->addWidget(grgr, 1);
     auto* gb = new QHBoxLayout;
@@ -357,13 +367,19 @@ void Tfmjegy::build() {
             w->installEventFilter(this);
     emjkalo->installEventFilter(this);
     installEventFilter(this);
+    // Leaving the look-ups for a box or a button brings the measuring page back, so that its controls are
+    // where Tab and Shift+Tab expect them.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{chkmanbtto, chkmantara, btnbtto, btntara, btnEkaer, btnmjsave, btnmjexit})
+        w->installEventFilter(this);
 
-    // The order an operator fills a ticket in.
-    QList<QWidget*> order{emjcikk, emjfrsz, emjmnem,    emjpartner, emjfuvar,  emjdb,
-                          emjbtto, emjtara, emjlevonas, emjkalo,    emjszemet, emjviz};
+    // Reading order: the data panel from the top, the measuring page beside it, the buttons from the left.
+    QList<QWidget*> order{emjcikk, emjfrsz, emjmnem,    emjpartner, emjfuvar, emjdb,
+                          emjbtto, emjtara, emjlevonas, emjszemet,  emjviz};
     for (const ExtraControl& c : extras_)
         order << c.control;
-    order << emjmegj->combo() << btnmjsave << btnmjexit;
+    order << emjmegj->combo() << chkmanbtto << chkmantara << emjkalo << btnbtto << btntara << btnEkaer << btnmjsave
+          << btnmjexit;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
@@ -373,6 +389,7 @@ void Tfmjegy::build() {
         c.caption->setText(c.def.label + QLatin1Char(':'));
     mjnotebook->setCurrentWidget(pgmeres);
     resize(820, 500);
+    FitToScreen(this);
 }
 
 void Tfmjegy::buildExtraFields(QGridLayout* grid, int& row) {

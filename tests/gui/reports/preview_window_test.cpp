@@ -1,5 +1,6 @@
 // The preview window: enabling of the page actions, page and zoom edits, keys, printing with copies,
 // saving and opening snapshots, and what the window hands back to the report system.
+#include "support/keyboard_walk.h"
 #include "ui/reports/page_view.h"
 #include "ui/reports/preview_window.h"
 #include "ui/reports/printer_backend.h"
@@ -392,6 +393,22 @@ TEST_F(PreviewTest, TextsComeFromTheMessageTable) {
     EXPECT_EQ(child<QLabel>("Panel2")->text(), QStringLiteral("%"));                // one character: as designed
     EXPECT_EQ(child<QLabel>("StatusPrinter")->text(), QStringLiteral("No printer installed"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mérlegjegy 24/15"));
+}
+
+TEST_F(PreviewTest, TabReachesEveryActionInReadingOrderAndTheIconButtonsSayWhatTheyDo) {
+    open(3);
+    const QStringList order{"tbactnFile_PrintNow",  "eCopies",         "ComboBox1",       "tbactnFile_Print",
+                            "tbactnFile_Open",      "tbactnFile_Save", "tbactnFile_Exit", "PageEdit",
+                            "tbactnPage_Next",      "tbactnPage_Last", "tbactnZoom_In",   "tbactnZoom_Out",
+                            "tbactnZoom_PageWidth", "tbactnZoom_Page", "ZoomEdit",        "ScrollBox1"};
+    EXPECT_TRUE(test::TabOrderIs(window.get(), order, child<QWidget>("tbactnFile_PrintNow")));
+    for (QToolButton* b : window->findChildren<QToolButton*>())
+        if (b->objectName().startsWith("tb"))
+            EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+    // The page keys still work wherever the keyboard is.
+    child<QWidget>("tbactnZoom_In")->setFocus();
+    QTest::keyClick(child<QWidget>("tbactnZoom_In"), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(window->currentPage(), 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "config/delphi_format.h"
 #include "keyboard_driving.h"
 #include "masterdata/browse_sources.h"
+#include "support/keyboard_walk.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/weighing/remark_box.h"
 #include "ui/weighing/ticket_window.h"
@@ -647,6 +648,52 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
     window->acviewjav->trigger();
     window.reset();
     scale.reset();
+}
+
+TEST_F(TicketWindowTest, TabWalksANewAnOpenAndAClosedTicketInReadingOrder) {
+    openSite();
+    const int open = ticket(test::T("", "B", 40000, 0, clock.now()));
+    ExecSql(data->mkSQL(),
+            QString("UPDATE TMERLEG SET MNEM=%1, CIKK=%2, SZARITALG=1 WHERE MERLEGID=%3").arg(besz).arg(buza).arg(open),
+            true);
+    const int closed = ticket(test::T("C", "B", 1000, 1000, clock.now(), clock.now()));
+    const QStringList lookups{"emjcikk", "emjfrsz", "emjmnem", "emjpartner", "emjfuvar"};
+    const QStringList tail{"emjmegjcombo", "chkmanbtto", "chkmantara", "btnbtto", "btntara", "btnmjsave", "btnmjexit"};
+    struct Case {
+        const char* what;
+        int id;
+        int mode;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"new", 0, Tfmjegy::Normal, lookups + tail},
+        {"open with drying", open, Tfmjegy::Normal, lookups + QStringList{"emjszemet", "emjviz"} + tail},
+        {"closed, view only", closed, Tfmjegy::ViewOnly, {"btnmjexit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openWindow(c.id, c.mode);
+        QWidget* start = c.mode == Tfmjegy::ViewOnly ? static_cast<QWidget*>(w->btnmjexit) : w->emjcikk;
+        EXPECT_TRUE(test::TabOrderIs(w.get(), c.order, start));
+        w->reject();
+    }
+}
+
+TEST_F(TicketWindowTest, TheLookUpGridMovesWithTheArrowsAndTabLeavesIt) {
+    openSite();
+    auto w = openWindow();
+    w->emjcikk->setFocus();
+    ASSERT_EQ(w->mjnotebook->currentWidget(), w->pgtable);
+    EXPECT_FALSE(w->grgr->tabKeyNavigation());
+    // A click puts the keyboard into the grid; Tab goes on to the next field instead of the next cell.
+    w->btngratvesz->setChecked(false);
+    w->grgr->setFocus(Qt::MouseFocusReason);
+    w->grgr->setCurrentIndex(w->grgr->model()->index(0, 0));
+    QTest::keyClick(w->grgr, Qt::Key_Down);
+    EXPECT_EQ(w->grgr->currentIndex().row(), 1);
+    QTest::keyClick(w->grgr, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->grgr);
+    w->reject();
 }
 
 } // namespace
