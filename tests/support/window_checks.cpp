@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
+#include <cstdlib>
 
 namespace merleg::test {
 

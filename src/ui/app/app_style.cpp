@@ -1,6 +1,8 @@
 // The look every window shares: palette, accent colours, focus mark and checked buttons.
 #include "ui/app/app_style.h"
 
+#include "scale/scale_ui.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -11,7 +13,9 @@
 #include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace merleg {
 namespace {
@@ -137,6 +141,8 @@ std::vector<ColourPair> AppColourPairs() {
     const QColor button = p.color(QPalette::Active, QPalette::Button);
     const QColor text = p.color(QPalette::Active, QPalette::WindowText);
     pairs.push_back({QStringLiteral("header text"), HeaderText, HeaderBackground});
+    pairs.push_back({QStringLiteral("stable weight in the header"), kStableWeightColor, HeaderBackground});
+    pairs.push_back({QStringLiteral("moving weight in the header"), kUnstableWeightColor, HeaderBackground});
     pairs.push_back({QStringLiteral("text on the ok badge"), OnColourText, OkBackground});
     pairs.push_back({QStringLiteral("text on the alarm badge"), OnColourText, AlarmBackground});
     pairs.push_back({QStringLiteral("error text on the window"), ErrorText, window});
@@ -164,7 +170,7 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
     switch (metric) {
     case PM_FocusFrameHMargin:
     case PM_FocusFrameVMargin:
-        return kFocusMarkWidth + 1;
+        return kFocusMarkWidth;
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
@@ -178,7 +184,7 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
         return 1;
     case SH_FocusFrame_Mask:
         if (auto* mask = qstyleoption_cast<QStyleHintReturnMask*>(returnData); mask && option) {
-            const int m = kFocusMarkWidth + 1;
+            const int m = kFocusMarkWidth;
             mask->region = QRegion(option->rect) - QRegion(option->rect.adjusted(m, m, -m, -m));
             return 1;
         }
@@ -191,16 +197,13 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
 void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const {
     if (element == CE_FocusFrame) {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        QPen pen(AccentColour::Focus, kFocusMarkWidth);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter->setPen(pen);
-        painter->setBrush(Qt::NoBrush);
-        // The pen is centred on the line: one pixel in from the outer edge gives a solid ring outside the control.
-        const QRectF ring = QRectF(option->rect).adjusted(1, 1, -1, -1);
-        painter->drawRect(ring);
-        painter->restore();
+        // A solid band right around the control, as wide as the frame's margin.
+        const int m = kFocusMarkWidth;
+        const QRect r = option->rect;
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), m), AccentColour::Focus);
+        painter->fillRect(QRect(r.left(), r.bottom() - m + 1, r.width(), m), AccentColour::Focus);
+        painter->fillRect(QRect(r.left(), r.top() + m, m, r.height() - 2 * m), AccentColour::Focus);
+        painter->fillRect(QRect(r.right() - m + 1, r.top() + m, m, r.height() - 2 * m), AccentColour::Focus);
         return;
     }
     if (element == CE_PushButtonBevel && (option->state & State_On)) {

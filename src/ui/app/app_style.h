@@ -15,8 +15,10 @@ namespace merleg {
 // Accent colours of the windows (style sheets and labels take them from here, so that every text colour is
 // one whose contrast is checked).
 namespace AccentColour {
-inline const QColor HeaderBackground{0x10, 0x20, 0x27}; // dark header panel of a window
-inline const QColor HeaderText{0xec, 0xef, 0xf1};
+// The header panel of a window: light, so that the live weight keeps its colours readable on it.
+inline const QColor HeaderBackground{0xff, 0xff, 0xff};
+inline const QColor HeaderBorder{0xa3, 0xa9, 0xb1};
+inline const QColor HeaderText{0x1b, 0x1f, 0x24};
 inline const QColor OkBackground{0x2e, 0x7d, 0x32}; // "in position", the save button
 inline const QColor OkBorder{0x1b, 0x5e, 0x20};
 inline const QColor AlarmBackground{0xc6, 0x28, 0x28}; // "not in position"

@@ -39,7 +39,8 @@ void fit(QWidget* window, bool centre) {
     const QRect fitted = FittedFrame(available, wanted, frame, centre);
     const QSize inner = fitted.size().shrunkBy(frame);
     // The layout's minimum must not hold the window larger than the screen: what does not fit scrolls.
-    window->setMinimumSize(window->minimumSize().boundedTo(inner));
+    if (window->minimumWidth() > inner.width() || window->minimumHeight() > inner.height())
+        window->setMinimumSize(window->minimumSize().boundedTo(inner));
     window->resize(inner);
     window->move(fitted.topLeft());
 }

@@ -130,17 +130,21 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     for (QPushButton* b : {btnuj, btnedit, btnaktiv, btnok, btnvissza})
         b->setAutoDefault(false);
     btnok->setDefault(true);
+    // The search with its switches on one row, the buttons on the next: a browser stays narrow enough for a
+    // small screen whatever the language of its captions.
     bar->addWidget(lflt);
     bar->addWidget(ceflt, 1);
     bar->addWidget(btnfilter);
     bar->addWidget(btnaktiv);
-    bar->addWidget(btnuj);
-    bar->addWidget(btnedit);
-    bar->addSpacing(12);
-    bar->addWidget(btnok);
-    bar->addWidget(btnvissza);
     layout->addLayout(bar);
-    // Reading order: the grid, then the bar below it from left to right.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnuj);
+    buttons->addWidget(btnedit);
+    buttons->addStretch(1);
+    buttons->addWidget(btnok);
+    buttons->addWidget(btnvissza);
+    layout->addLayout(buttons);
+    // Reading order: the grid, then the rows below it from left to right.
     QWidget::setTabOrder(grdview, ceflt);
     QWidget::setTabOrder(ceflt, btnfilter);
     QWidget::setTabOrder(btnfilter, btnaktiv);

@@ -202,6 +202,7 @@ void Tfmjegy::applyMoveType() {
         if (c.side)
             c.side->setVisible(c.shown);
     }
+    fitDataPanel();
     if (isVisible()) {
         adjustSize();
         FitToScreen(this, false);

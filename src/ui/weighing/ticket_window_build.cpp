@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -30,12 +32,13 @@
 namespace merleg {
 namespace {
 
-// The window's own accents; every text colour comes from the application style's checked pairs.
+// The window's own accents; every text colour comes from the application style's checked pairs. The live
+// weight keeps the colour the scale gives it.
 QString windowStyle() {
     using namespace AccentColour;
     return QStringLiteral(R"(
-#pnlfej { background: %1; border-radius: 6px; }
-#pnlfej QLabel { color: %2; }
+#pnlfej { background: %1; border: 1px solid %11; border-radius: 6px; }
+#lblmerlegid { color: %2; }
 #lmerleg { font-size: 22pt; }
 #lblmerlegid { font-size: 11pt; font-weight: bold; }
 #lpozicio { background: %3; color: %4; border-radius: 4px; padding: 2px 6px; }
@@ -51,7 +54,7 @@ QString windowStyle() {
         .arg(CssColour(HeaderBackground), CssColour(HeaderText), CssColour(OkBackground), CssColour(OnColourText),
              CssColour(AlarmBackground), CssColour(ReadOnlyBackground), CssColour(InfoText), CssColour(DisabledText),
              CssColour(DisabledBackground))
-        .arg(CssColour(OkBorder));
+        .arg(CssColour(OkBorder), CssColour(HeaderBorder));
 }
 
 template <class W> W* named(W* w, const char* name) {
@@ -240,7 +243,13 @@ void Tfmjegy::build() {
     emjmegj = named(new RemarkBox(RemarkList::FromParams(Params()), pnldata), "emjmegj");
     grid->addWidget(emjmegj, row++, 1, 1, 2);
     grid->setRowStretch(row, 1);
-    middle->addWidget(pnldata, 3);
+    sbdata = named(new QScrollArea(this), "sbdata");
+    sbdata->setWidget(pnldata);
+    sbdata->setWidgetResizable(true);
+    sbdata->setFrameShape(QFrame::NoFrame);
+    sbdata->setFocusPolicy(Qt::NoFocus);
+    sbdata->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    middle->addWidget(sbdata, 3);
 
     // The right-hand pages.
     mjnotebook = named(new QStackedWidget(this), "mjnotebook");
@@ -388,8 +397,19 @@ void Tfmjegy::build() {
     for (ExtraControl& c : extras_)
         c.caption->setText(c.def.label + QLatin1Char(':'));
     mjnotebook->setCurrentWidget(pgmeres);
+    fitDataPanel();
     resize(820, 500);
     FitToScreen(this);
+}
+
+void Tfmjegy::fitDataPanel() {
+    // Room for the header, the buttons, the margins and a title bar around the panel.
+    constexpr int kAround = 170;
+    pnldata->adjustSize();
+    const QSize wanted = pnldata->sizeHint();
+    const int room = AvailableArea(this).height() - kAround;
+    sbdata->setMinimumWidth(pnldata->minimumSizeHint().width() + sbdata->verticalScrollBar()->sizeHint().width());
+    sbdata->setMinimumHeight(room > 0 ? qMin(wanted.height(), room) : wanted.height());
 }
 
 void Tfmjegy::buildExtraFields(QGridLayout* grid, int& row) {

@@ -40,7 +40,7 @@ TEST(AppStyleContrast, TheRatioIsTheWcagOne) {
         {Qt::white, Qt::white, 1.0},
         {QColor(0x77, 0x77, 0x77), Qt::white, 4.48}, // the grey that just misses 4.5:1
         {QColor(0xff, 0x8c, 0x00), Qt::white, 2.33}, // white on orange
-        {QColor(0x0b, 0x57, 0xd0), Qt::white, 6.58},
+        {QColor(0x00, 0x00, 0xff), Qt::white, 8.59}, // pure blue
     };
     for (const RatioCase& c : cases) {
         EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << c.a.name().toStdString();

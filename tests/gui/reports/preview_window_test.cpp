@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace merleg {
@@ -402,9 +403,10 @@ TEST_F(PreviewTest, TabReachesEveryActionInReadingOrderAndTheIconButtonsSayWhatT
                             "tbactnPage_Next",      "tbactnPage_Last", "tbactnZoom_In",   "tbactnZoom_Out",
                             "tbactnZoom_PageWidth", "tbactnZoom_Page", "ZoomEdit",        "ScrollBox1"};
     EXPECT_TRUE(test::TabOrderIs(window.get(), order, child<QWidget>("tbactnFile_PrintNow")));
-    for (QToolButton* b : window->findChildren<QToolButton*>())
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
         if (b->objectName().startsWith("tb"))
             EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+    }
     // The page keys still work wherever the keyboard is.
     child<QWidget>("tbactnZoom_In")->setFocus();
     QTest::keyClick(child<QWidget>("tbactnZoom_In"), Qt::Key_PageDown, Qt::ControlModifier);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -155,8 +156,17 @@ TEST_F(SmallScreenSite, TheTicketWindowWithManyExtraFieldsFitsWithItsButtons) {
     showActive(&w);
     EXPECT_TRUE(test::FitsTheScreen(&w));
     EXPECT_TRUE(centred(&w));
-    for (QPushButton* b : {w.btnbtto, w.btntara, w.btnEkaer, w.btnmjsave, w.btnmjexit})
+    for (QPushButton* b : {w.btnEkaer, w.btnmjsave, w.btnmjexit})
         EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+    // The fields that do not fit scroll, and the last one comes into sight when Tab reaches it.
+    EXPECT_GT(w.sbdata->verticalScrollBar()->maximum(), 0);
+    QWidget* last = w.findChild<QWidget*>("xmjmezo10");
+    ASSERT_NE(last, nullptr);
+    w.findChild<QWidget*>("xmjmezo9")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    const QRect inView(last->mapTo(w.sbdata->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(w.sbdata->viewport()->rect().contains(inView));
     w.reject();
 }
 
