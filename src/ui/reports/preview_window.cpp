@@ -105,7 +105,8 @@ void TFormMyPreview::buildUi() {
     // Two rows, so that every control stays visible in the window's usual 780 pixels.
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Captions under the icons keep the first row narrow enough for the window's usual width in every language.
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     layout->addWidget(toolBar_);
     pageBar_ = new QToolBar(this);
     pageBar_->setObjectName(QStringLiteral("ToolBar2"));
@@ -444,6 +445,9 @@ bool TFormMyPreview::handleWindowKey(QKeyEvent* event) {
 }
 
 bool TFormMyPreview::handleLetterKey(QKeyEvent* event) {
+    // Tab and Shift+Tab move the focus on; they are no characters of the window.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
     const QString t = event->text();
     if (t.size() != 1 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;

@@ -364,11 +364,11 @@ TEST_F(PreviewTest, PageDownAtTheBottomGoesToTheTopOfTheNextPage) {
 }
 
 TEST_F(PreviewTest, ClosingHandsSizeAndZoomBackToTheReportSystem) {
-    system.PreviewWidth = 800;
-    system.PreviewHeight = 600;
+    system.PreviewWidth = 700;
+    system.PreviewHeight = 500;
     system.PreviewZoom = 100;
     open(1);
-    EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_EQ(window->size(), QSize(700, 500));
     window->setZoom(125.4);
     window->resize(900, 650);
     QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -397,6 +397,18 @@ TEST_F(PreviewTest, TextsComeFromTheMessageTable) {
 }
 
 TEST_F(PreviewTest, TabReachesEveryActionInReadingOrderAndTheIconButtonsSayWhatTheyDo) {
+    // The captions of the program, in the window's usual width.
+    MessageTable messages;
+    for (const auto& [key, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"frvpv.lPld", "Példány"},
+                                                                    {"frvpv.lPrinter", "Nyomtató"},
+                                                                    {"frvpv.actnFile_Print", "Nyomtatás"},
+                                                                    {"frvpv.actnFile_Open", "meg&Nyitás"},
+                                                                    {"frvpv.actnFile_Save", "&Mentés"},
+                                                                    {"frvpv.Panel1", "Oldal"},
+                                                                    {"frvpv.Panel3", "Nagyító"}})
+        messages.set(QString::fromLatin1(key), QString::fromUtf8(text));
+    SetActiveMessages(&messages);
     open(3);
     const QStringList order{"tbactnFile_PrintNow",  "eCopies",         "ComboBox1",       "tbactnFile_Print",
                             "tbactnFile_Open",      "tbactnFile_Save", "tbactnFile_Exit", "PageEdit",
@@ -411,6 +423,8 @@ TEST_F(PreviewTest, TabReachesEveryActionInReadingOrderAndTheIconButtonsSayWhatT
     child<QWidget>("tbactnZoom_In")->setFocus();
     QTest::keyClick(child<QWidget>("tbactnZoom_In"), Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(window->currentPage(), 2);
+    window.reset();
+    SetActiveMessages(nullptr);
 }
 
 } // namespace

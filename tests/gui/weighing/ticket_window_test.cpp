@@ -658,7 +658,8 @@ TEST_F(TicketWindowTest, TabWalksANewAnOpenAndAClosedTicketInReadingOrder) {
             true);
     const int closed = ticket(test::T("C", "B", 1000, 1000, clock.now(), clock.now()));
     const QStringList lookups{"emjcikk", "emjfrsz", "emjmnem", "emjpartner", "emjfuvar"};
-    const QStringList tail{"emjmegjcombo", "chkmanbtto", "chkmantara", "btnbtto", "btntara", "btnmjsave", "btnmjexit"};
+    // Without a scale the weighing buttons are hidden; the boxes of typed weights remain.
+    const QStringList tail{"emjmegjcombo", "chkmanbtto", "chkmantara", "btnmjsave", "btnmjexit"};
     struct Case {
         const char* what;
         int id;
