@@ -562,6 +562,9 @@ void Tfmjegy::lookupEntered(Lookup& l) {
         for (int c = 0; c < d.columnCount(); ++c)
             grgr->setColumnHidden(c, !d.columns()[static_cast<size_t>(c)].visible);
     }
+    // The title of the column the rows are ordered by shows the direction.
+    grgr->horizontalHeader()->setSortIndicatorShown(d.sortColumn() >= 0);
+    grgr->horizontalHeader()->setSortIndicator(d.sortColumn(), d.sortOrder());
     refreshGridTitle(l);
     if (l.id > 0 && l.kind != Lookup::Vehicle && l.kind != Lookup::Code)
         l.side->setText(l.edit->text());

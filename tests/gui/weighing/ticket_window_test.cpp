@@ -5,6 +5,7 @@
 #include "../mainwindow/main_window_fixture.h"
 #include "config/delphi_format.h"
 #include "keyboard_driving.h"
+#include "masterdata/browse_dataset.h"
 #include "masterdata/browse_sources.h"
 #include "support/keyboard_walk.h"
 #include "ui/masterdata/table_browser.h"
@@ -15,6 +16,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -686,6 +688,12 @@ TEST_F(TicketWindowTest, TheLookUpGridMovesWithTheArrowsAndTabLeavesIt) {
     w->emjcikk->setFocus();
     ASSERT_EQ(w->mjnotebook->currentWidget(), w->pgtable);
     EXPECT_FALSE(w->grgr->tabKeyNavigation());
+    // Articles by name, the order shown on the column's title.
+    auto* articles = static_cast<BrowseDataset*>(w->grgr->model());
+    EXPECT_EQ(articles->value(0, "CIKKNEV").toString(), "Árpa");
+    EXPECT_EQ(articles->value(1, "CIKKNEV").toString(), "Búza");
+    EXPECT_TRUE(w->grgr->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(w->grgr->horizontalHeader()->sortIndicatorSection(), articles->columnOf("CIKKNEV"));
     // A click puts the keyboard into the grid; Tab goes on to the next field instead of the next cell.
     w->btngratvesz->setChecked(false);
     w->grgr->setFocus(Qt::MouseFocusReason);
