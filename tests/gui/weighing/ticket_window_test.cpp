@@ -678,6 +678,11 @@ TEST_F(TicketWindowTest, TabWalksANewAnOpenAndAClosedTicketInReadingOrder) {
         auto w = openWindow(c.id, c.mode);
         QWidget* start = c.mode == Tfmjegy::ViewOnly ? static_cast<QWidget*>(w->btnmjexit) : w->emjcikk;
         EXPECT_TRUE(test::TabOrderIs(w.get(), c.order, start));
+        // Every icon button says what it does.
+        for (QToolButton* b : w->findChildren<QToolButton*>()) {
+            if (!b->icon().isNull() || b->text().size() <= 2)
+                EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        }
         w->reject();
     }
 }
