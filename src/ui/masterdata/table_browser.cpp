@@ -117,7 +117,6 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     btnaktiv = new QPushButton(QStringLiteral("Aktív / Minden"), this);
     btnaktiv->setObjectName(QStringLiteral("btnaktiv"));
     btnaktiv->setCheckable(true);
-    btnaktiv->setToolTip(QStringLiteral("Aktív / Minden"));
     btnfilter = new QToolButton(this);
     btnfilter->setObjectName(QStringLiteral("btnfilter"));
     btnfilter->setText(QStringLiteral("⚑"));
