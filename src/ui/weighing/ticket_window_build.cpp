@@ -137,7 +137,8 @@ void Tfmjegy::build() {
     pnldata = named(new QWidget(this), "pnldata");
     pnldata->installEventFilter(this);
     auto* grid = new QGridLayout(pnldata);
-    grid->setContentsMargins(0, 0, 0, 0);
+    // Room for the focus mark of the fields at the panel's edges, which the scrolling area would cut off.
+    grid->setContentsMargins(kFocusMarkWidth + 1, kFocusMarkWidth + 1, kFocusMarkWidth + 1, kFocusMarkWidth + 1);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     // Names of up to 50 characters fit their fields; the side column shows the look-up's match.

@@ -416,8 +416,9 @@ TEST_F(PreviewTest, TabReachesEveryActionInReadingOrderAndTheIconButtonsSayWhatT
                             "tbactnZoom_PageWidth", "tbactnZoom_Page", "ZoomEdit",        "ScrollBox1"};
     EXPECT_TRUE(test::TabOrderIs(window.get(), order, child<QWidget>("tbactnFile_PrintNow")));
     for (QToolButton* b : window->findChildren<QToolButton*>()) {
-        if (b->objectName().startsWith("tb"))
+        if (b->objectName().startsWith("tb")) {
             EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        }
     }
     // The page keys still work wherever the keyboard is.
     child<QWidget>("tbactnZoom_In")->setFocus();

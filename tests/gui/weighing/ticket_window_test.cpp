@@ -8,6 +8,8 @@
 #include "masterdata/browse_dataset.h"
 #include "masterdata/browse_sources.h"
 #include "support/keyboard_walk.h"
+#include "support/window_checks.h"
+#include "ui/app/app_style.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/weighing/remark_box.h"
 #include "ui/weighing/ticket_window.h"
@@ -680,8 +682,9 @@ TEST_F(TicketWindowTest, TabWalksANewAnOpenAndAClosedTicketInReadingOrder) {
         EXPECT_TRUE(test::TabOrderIs(w.get(), c.order, start));
         // Every icon button says what it does.
         for (QToolButton* b : w->findChildren<QToolButton*>()) {
-            if (!b->icon().isNull() || b->text().size() <= 2)
+            if (!b->icon().isNull() || b->text().size() <= 2) {
                 EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+            }
         }
         w->reject();
     }
@@ -707,6 +710,17 @@ TEST_F(TicketWindowTest, TheLookUpGridMovesWithTheArrowsAndTabLeavesIt) {
     EXPECT_EQ(w->grgr->currentIndex().row(), 1);
     QTest::keyClick(w->grgr, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), w->grgr);
+    w->reject();
+}
+
+TEST_F(TicketWindowTest, TheFocusMarkShowsOnTheWindowsOwnStyledControlsToo) {
+    openSite();
+    auto w = openWindow();
+    for (QWidget* control : {static_cast<QWidget*>(w->emjcikk), static_cast<QWidget*>(w->emjmegj->combo()),
+                             static_cast<QWidget*>(w->chkmanbtto), static_cast<QWidget*>(w->btnmjsave)}) {
+        control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(test::ShowsFocusMark(control, AccentColour::Focus)) << control->objectName().toStdString();
+    }
     w->reject();
 }
 
