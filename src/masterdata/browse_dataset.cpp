@@ -4,6 +4,9 @@
 #include "config/message_table.h"
 #include "data/firebird.h"
 
+#include <QCollator>
+#include <QRegularExpression>
+#include <algorithm>
 #include <ibase.h>
 
 namespace merleg {
@@ -40,6 +43,18 @@ int widthOf(BrowseColumn::Kind kind, int size) {
     default:
         return 9;
     }
+}
+
+// The first column of the statement's ORDER BY, without a table alias; empty when it has none.
+QString statementOrderColumn(const QString& sql) {
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\s+(?:\\w+\\.)?(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = orderBy.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool isText(BrowseColumn::Kind kind) {
+    return kind == BrowseColumn::Kind::Text || kind == BrowseColumn::Kind::TextBlob;
 }
 
 } // namespace
@@ -100,9 +115,80 @@ void BrowseDataset::Open() {
         c.visible = !hidden_.contains(c.name, Qt::CaseInsensitive);
     rows_ = std::move(rows);
     open_ = true;
+    if (!sortChosen_ || sortColumn_ >= static_cast<int>(columns_.size()))
+        sortColumn_ = defaultSortColumn();
+    if (!sortChosen_)
+        sortOrder_ = Qt::AscendingOrder;
+    applyOrder();
     endResetModel();
     retitle();
     Refilter();
+}
+
+int BrowseDataset::defaultSortColumn() const {
+    const int names = nameOrder_.isEmpty() ? -1 : columnOf(nameOrder_);
+    return names >= 0 ? names : columnOf(statementOrderColumn(sql_));
+}
+
+void BrowseDataset::resetOrder() {
+    sortChosen_ = false;
+    if (!open_)
+        return;
+    sort(defaultSortColumn(), Qt::AscendingOrder);
+    sortChosen_ = false;
+}
+
+void BrowseDataset::sort(int column, Qt::SortOrder order) {
+    sortColumn_ = column >= 0 && column < static_cast<int>(columns_.size()) ? column : -1;
+    sortOrder_ = order;
+    sortChosen_ = true;
+    if (!open_)
+        return;
+    applyOrder();
+    Refilter();
+}
+
+QVariant BrowseDataset::sourceValue(size_t source, int column) const {
+    if (column < storedCount_)
+        return stored(source, column);
+    return calculated_[static_cast<size_t>(column - storedCount_)].value(accessor(source));
+}
+
+void BrowseDataset::applyOrder() {
+    order_.resize(rows_.size());
+    for (size_t i = 0; i < order_.size(); ++i)
+        order_[i] = i;
+    const int c = sortColumn_;
+    const bool statementOrder =
+        c < 0 || (columns_[static_cast<size_t>(c)].name.compare(statementOrderColumn(sql_), Qt::CaseInsensitive) == 0 &&
+                  columns_[static_cast<size_t>(c)].name.compare(nameOrder_, Qt::CaseInsensitive) != 0);
+    if (!statementOrder) {
+        const BrowseColumn& column = columns_[static_cast<size_t>(c)];
+        // Ties keep the statement's order; empty values come first, as the database puts nulls.
+        if (isText(column.kind) || column.calculated) {
+            QCollator collator(UiLocale());
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(rows_.size());
+            for (size_t i = 0; i < rows_.size(); ++i)
+                keys.push_back(collator.sortKey(sourceValue(i, c).toString()));
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+        } else if (column.kind == BrowseColumn::Kind::DateTime) {
+            std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+                return sourceValue(a, c).toDateTime() < sourceValue(b, c).toDateTime();
+            });
+        } else {
+            std::stable_sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+                const QVariant va = sourceValue(a, c);
+                const QVariant vb = sourceValue(b, c);
+                if (va.isNull() || vb.isNull())
+                    return va.isNull() && !vb.isNull();
+                return va.toDouble() < vb.toDouble();
+            });
+        }
+    }
+    if (sortOrder_ == Qt::DescendingOrder)
+        std::reverse(order_.begin(), order_.end());
 }
 
 void BrowseDataset::Close() {
@@ -111,6 +197,7 @@ void BrowseDataset::Close() {
     beginResetModel();
     rows_.clear();
     shown_.clear();
+    order_.clear();
     open_ = false;
     endResetModel();
 }
@@ -118,7 +205,9 @@ void BrowseDataset::Close() {
 void BrowseDataset::Refilter() {
     beginResetModel();
     shown_.clear();
-    for (size_t i = 0; i < rows_.size(); ++i) {
+    if (order_.size() != rows_.size())
+        applyOrder();
+    for (const size_t i : order_) {
         const RowValue row = accessor(i);
         if (filter_.Accept(row) && (!restriction_ || restrictionTag_ == 0 || restriction_(row)))
             shown_.push_back(i);

@@ -92,10 +92,26 @@ public:
     // Rows read by the last Open, before any filtering.
     int readRows() const { return static_cast<int>(rows_.size()); }
 
+    // The column of names that the rows are sorted by, in the order of the interface language ("Bácskai"
+    // before "Bihari", "Őszi árpa" before "Zab"); without one the statement's own order stands (codes and
+    // numbers). Applies from the next Open.
+    void setNameOrder(const QString& column) { nameOrder_ = column; }
+    // A click on a column title: names and texts in the language's order, numbers and times by value; the
+    // statement's ORDER BY column keeps the database's order. -1 = the statement's order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The order a browser opens with: by the names, or by the statement's ORDER BY column.
+    void resetOrder();
+    // The column the shown rows are ordered by (-1 = none known) and its direction, for the grid's title.
+    int sortColumn() const { return sortColumn_; }
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
 private:
     QVariant stored(size_t source, int column) const;
     RowValue accessor(size_t source) const;
     QString displayText(const QVariant& value, const BrowseColumn& column) const;
+    QVariant sourceValue(size_t source, int column) const;
+    void applyOrder();
+    int defaultSortColumn() const;
 
     fb::Connection& weighing_;
     QString componentName_;
@@ -109,6 +125,11 @@ private:
     int storedCount_ = 0;
     std::vector<std::vector<QVariant>> rows_;
     std::vector<size_t> shown_;
+    std::vector<size_t> order_; // the read rows in the order they are shown
+    QString nameOrder_;
+    int sortColumn_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    bool sortChosen_ = false; // a column title was clicked since the last resetOrder
     std::function<bool(const RowValue&)> restriction_;
     int restrictionTag_ = 0;
     QStringList hidden_;

@@ -26,6 +26,11 @@ BrowseSources::BrowseSources(fb::Connection& weighing) {
     orszag_ = make("tblorszag", "SELECT * FROM TORSZAG ORDER BY KOD", "KOD", "NEV", "torszag");
     gkOrszag_ = make("tblGkOrszag", "SELECT * FROM TGKORSZAG ORDER BY KOD", "KOD", "NEV", "tgkorszag");
     kod_ = make("qrykod", "select *\nfrom tkod\nwhere tabla=:ptabla", "KODID", "NEV", "tkod");
+    // Names in the order of the interface language; vehicles, countries and movement types keep the order of
+    // their plates, codes and numbers.
+    cikk_->setNameOrder(QStringLiteral("CIKKNEV"));
+    partner_->setNameOrder(QStringLiteral("PARTNERNEV"));
+    kod_->setNameOrder(QStringLiteral("NEV"));
 
     // The partner's address and the movement type's description, with a "* " for inactive rows.
     partner_->addCalculated({QStringLiteral("cim"),

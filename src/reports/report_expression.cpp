@@ -148,13 +148,15 @@ QString FieldValueText(const QVariant& value) {
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(value.toDouble(), 'g', 15);
     }
+    // Dates as the interface language writes them, with the year in full; times on the 24-hour clock.
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return UiLocale().toString(value.toDate(), QLocale::ShortFormat);
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
+        const QString date = UiLocale().toString(dt.date(), QLocale::ShortFormat);
         if (dt.time() == QTime(0, 0))
-            return dt.toString(QStringLiteral("yyyy-MM-dd"));
-        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            return date;
+        return date + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
     }
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("hh:mm:ss"));

@@ -47,7 +47,8 @@ private:
     bool usesTotalPages_ = false;
 };
 
-// How a field value shows in a report when it has no display format.
+// How a field value shows in a report when it has no display format: numbers and dates as the interface
+// language writes them.
 QString FieldValueText(const QVariant& value);
 // A field value as a number for sums: numbers as they are, texts read loosely ("12 340", "12,5").
 double FieldValueNumber(const QVariant& value);

@@ -5,6 +5,7 @@
 #include "config/help_keywords.h"
 #include "config/message_table.h"
 #include "ui/help/user_manual.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/window_translation.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ THelpWindow::THelpWindow(QWidget* parent) : QDialog(parent, Qt::Window) {
     connect(btnclose, &QPushButton::clicked, this, &QDialog::close);
     resize(720, 560);
     TranslateWindow(this, QStringLiteral("fhelp"));
+    FitToScreen(this);
 }
 
 void THelpWindow::openTopic(const QString& helpFile, const QString& keyword) {

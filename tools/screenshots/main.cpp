@@ -1,5 +1,6 @@
 // merleg-screenshots: opens the main window on a site (demo data) and saves pictures of the home page, the
-// list page, a look-up browser and the ticket window (a new ticket, an open one weighed, a closed one).
+// list page, a look-up browser, the record dialog and the ticket window (a new ticket, an open one weighed,
+// a closed one).
 //   merleg-screenshots [--today YYYY-MM-DD] [--weight KG] SITE-FOLDER OUTPUT-FOLDER
 // Run it under a display (xvfb-run) so the pictures show the fonts of a desktop.
 #include "app/data_module.h"
@@ -9,10 +10,14 @@
 #include "base/ini_file.h"
 #include "data/firebird.h"
 #include "masterdata/browse_sources.h"
+#include "masterdata/record_form.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"
+#include "ui/app/app_style.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
+#include "ui/masterdata/record_dialog.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/weighing/ticket_window.h"
 
@@ -73,6 +78,7 @@ bool save(QWidget* w, const QString& path) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    InstallAppStyle(&app);
     QStringList args = app.arguments().mid(1);
     QDate today = QDate::currentDate();
     int weight = 24580;
@@ -130,11 +136,22 @@ int main(int argc, char* argv[]) {
         BrowseDataset& partners = window.browseSources()->partners();
         Tftblview browser(&window, partners, QStringLiteral("Ügyfél:"), QString(), QStringLiteral("partnermodositas"),
                           QStringLiteral("PARTNERID"));
-        browser.resize(760, 420);
+        browser.place(window.frameGeometry().center());
         browser.show();
         browser.ceflt->setText(QStringLiteral("%kft"));
         rc |= save(&browser, out.filePath(QStringLiteral("browser.png"))) ? 0 : 1;
         browser.hide();
+
+        // The generic record dialog of a partner, as the browser's edit opens it.
+        {
+            Tfrecord record(&window);
+            record.setWindowTitle(QStringLiteral("Partner szerkesztése"));
+            record.setItems(RecordItems(partners, 0, false, QString(), QStringLiteral("PARTNERID")));
+            FitToScreen(&record);
+            record.show();
+            record.activateWindow();
+            rc |= save(&record, out.filePath(QStringLiteral("record-dialog.png"))) ? 0 : 1;
+        }
 
         // The ticket window: a new ticket while the plate is being looked up.
         {

@@ -12,6 +12,7 @@
 #include "data/firebird.h"
 #include "scale/qt_serial_port.h"
 #include "scale/scale_module.h"
+#include "ui/app/app_style.h"
 #include "ui/app/merleg_application.h"
 #include "ui/app/message_box_reporter.h"
 #include "ui/app/termination_signals.h"
@@ -47,8 +48,11 @@ int run(int argc, char* argv[]) {
     std::unique_ptr<QCoreApplication> app;
     if (unattended)
         app = std::make_unique<QCoreApplication>(argc, argv);
-    else
-        app = std::make_unique<MerlegApplication>(argc, argv);
+    else {
+        auto gui = std::make_unique<MerlegApplication>(argc, argv);
+        InstallAppStyle(gui.get());
+        app = std::move(gui);
+    }
     TerminationWatcher termination;
     ConsoleReporter console;
     MessageBoxReporter boxes;

@@ -3,6 +3,7 @@
 
 #include "base/message_dialog_layout.h"
 #include "base/text_utils.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/window_scaling.h"
 
 #include <QApplication>
@@ -148,6 +149,8 @@ int TCustomMessage::Show(int defaultButton) {
 
     const QRect area = owner ? owner->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
     dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    // Centred on the main window, but never beyond the screen's free area.
+    FitToScreen(dialog, false);
     if (focus) {
         focus->setDefault(true);
         focus->setFocus();

@@ -3,6 +3,7 @@
 
 #include "base/clock.h"
 #include "base/text_utils.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/window_scaling.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ TFTimedMess::TFTimedMess(QWidget* owner, const QString& caption, const QString& 
     Timer1->onTimeout([this] { tick(); });
     resize(420, 160);
     ScaleWindow(this);
+    FitToScreen(this);
 }
 
 TFTimedMess::~TFTimedMess() = default;

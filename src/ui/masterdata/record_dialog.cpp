@@ -6,6 +6,7 @@
 #include "data/firebird.h"
 #include "masterdata/browse_rules.h"
 #include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -20,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace merleg {
@@ -43,8 +46,15 @@ Tfrecord::Tfrecord(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frecord"));
     setWindowTitle(QStringLiteral("Adatok"));
     auto* layout = new QVBoxLayout(this);
-    form_ = new QWidget(this);
-    layout->addWidget(form_);
+    // A table of many columns scrolls on a small screen; the buttons below stay in sight.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("sbfields"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    form_ = new QWidget(scroll_);
+    scroll_->setWidget(form_);
+    layout->addWidget(scroll_, 1);
     AddDialogButtons(this, layout, &btnok, &btnvissza);
     // Enter confirms only in the last edit box.
     btnok->setDefault(false);
@@ -104,6 +114,29 @@ void Tfrecord::setItems(const std::vector<RecordItem>& items) {
         connect(lastLine, &QLineEdit::returnPressed, this, &QDialog::accept);
     if (!editors_.empty())
         editors_.front()->setFocus();
+    // Tall enough for every field unless the screen is smaller; the field that gets the focus scrolls into view.
+    form_->adjustSize();
+    scroll_->setMinimumWidth(form_->sizeHint().width() + scroll_->verticalScrollBar()->sizeHint().width());
+    resize(sizeHint().width(), form_->sizeHint().height() + btnok->sizeHint().height() + 40);
+    for (QWidget* e : editors_)
+        e->installEventFilter(this);
+    // Reading order: the fields from the top, then the buttons from the left (they were made first).
+    QWidget* previous = nullptr;
+    for (QWidget* w : editors_) {
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+    if (previous)
+        setTabOrder(previous, btnvissza);
+    setTabOrder(btnvissza, btnok);
+}
+
+bool Tfrecord::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            scroll_->ensureWidgetVisible(w);
+    return QDialog::eventFilter(watched, event);
 }
 
 QWidget* Tfrecord::editor(const QString& field) const {
@@ -174,6 +207,7 @@ bool EditRecordGeneric(QWidget* owner, BrowseDataset& dataset, int row, const QV
     dialog.setWindowTitle(WithoutAccelerators(title));
     dialog.setItems(RecordItems(dataset, row, newRow, defaults, excluded));
     ScaleWindow(&dialog);
+    FitToScreen(&dialog);
     QVariant saved;
     dialog.setSaver([&](const std::vector<RecordItem>& items) {
         try {

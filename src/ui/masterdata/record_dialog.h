@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPushButton;
+class QScrollArea;
 
 namespace merleg {
 
@@ -30,10 +31,12 @@ public:
 
 protected:
     void accept() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::vector<RecordItem> items_;
     std::vector<QWidget*> editors_;
+    QScrollArea* scroll_ = nullptr;
     QWidget* form_ = nullptr;
     Saver saver_;
 };

@@ -4,6 +4,7 @@
 #include "config/message_table.h"
 #include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/masterdata/record_dialog.h"
 #include "ui/window_scaling.h"
@@ -97,6 +98,8 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     grdview->verticalHeader()->hide();
     grdview->verticalHeader()->setDefaultSectionSize(grdview->fontMetrics().height() + 8);
     grdview->horizontalHeader()->setHighlightSections(false);
+    // The arrow keys move between the cells; Tab goes on to the search box and the buttons.
+    grdview->setTabKeyNavigation(false);
     grdview->setModel(&dataset_);
     layout->addWidget(grdview, 1);
 
@@ -126,16 +129,28 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     for (QPushButton* b : {btnuj, btnedit, btnaktiv, btnok, btnvissza})
         b->setAutoDefault(false);
     btnok->setDefault(true);
+    // The search with its switches on one row, the buttons on the next: a browser stays narrow enough for a
+    // small screen whatever the language of its captions.
     bar->addWidget(lflt);
     bar->addWidget(ceflt, 1);
     bar->addWidget(btnfilter);
     bar->addWidget(btnaktiv);
-    bar->addWidget(btnuj);
-    bar->addWidget(btnedit);
-    bar->addSpacing(12);
-    bar->addWidget(btnok);
-    bar->addWidget(btnvissza);
     layout->addLayout(bar);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnuj);
+    buttons->addWidget(btnedit);
+    buttons->addStretch(1);
+    buttons->addWidget(btnok);
+    buttons->addWidget(btnvissza);
+    layout->addLayout(buttons);
+    // Reading order: the grid, then the rows below it from left to right.
+    QWidget::setTabOrder(grdview, ceflt);
+    QWidget::setTabOrder(ceflt, btnfilter);
+    QWidget::setTabOrder(btnfilter, btnaktiv);
+    QWidget::setTabOrder(btnaktiv, btnuj);
+    QWidget::setTabOrder(btnuj, btnedit);
+    QWidget::setTabOrder(btnedit, btnok);
+    QWidget::setTabOrder(btnok, btnvissza);
 
     connect(ceflt, &QLineEdit::textChanged, this, &Tftblview::searchChanged);
     connect(btnaktiv, &QPushButton::toggled, this, &Tftblview::toggleActive);
@@ -154,9 +169,10 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     savedRestriction_ = dataset_.restriction();
     savedRestrictionTag_ = dataset_.restrictionTag();
 
-    // Every browser opens unfiltered and showing the active rows.
+    // Every browser opens unfiltered and showing the active rows, in its usual order.
     dataset_.Close();
     dataset_.filter().Reset();
+    dataset_.resetOrder();
     dataset_.filter().baseStatement = BaseStatementOf(dataset_.sql());
     dataset_.filter().tableName = TableNameOf(dataset_.sql());
     if (dataset_.connection().isOpen())
@@ -170,6 +186,20 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     setWindowTitle(WithoutAccelerators(title));
     sizeColumns();
     ScaleWindow(this);
+    // The title of the column the rows are ordered by shows the direction; a click orders by another column.
+    QHeaderView* header = grdview->horizontalHeader();
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(dataset_.sortColumn(), dataset_.sortOrder());
+    grdview->setSortingEnabled(true);
+    // A new order keeps the row the operator was on.
+    connect(grdview->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& now) {
+        if (now.isValid())
+            currentKey_ = dataset_.value(now.row(), idField_);
+    });
+    connect(header, &QHeaderView::sortIndicatorChanged, this, [this] {
+        const int row = dataset_.rowOfKey(currentKey_);
+        selectRow(row < 0 ? 0 : row);
+    });
     selectRow(0);
     ceflt->setFocus();
 }
@@ -188,7 +218,8 @@ void Tftblview::sizeColumns() {
         grdview->setColumnHidden(c, !col.visible);
         if (!col.visible)
             continue;
-        const int w = qMax(col.width * charWidth + 12, fontMetrics().horizontalAdvance(col.title) + 16);
+        const int w = qMax(col.width * charWidth + 12,
+                           fontMetrics().horizontalAdvance(col.title) + 32); // room for the order arrow
         grdview->setColumnWidth(c, w);
         width += w;
     }
@@ -201,7 +232,9 @@ void Tftblview::place(const QPoint& mouse) {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    setGeometry(BrowserGeometry(screen->geometry(), mouse, width(), height()));
+    // The free area, so that the buttons never end up under a panel or off a small screen.
+    setGeometry(BrowserGeometry(screen->availableGeometry(), mouse, width(), height()));
+    FitToScreen(this, false);
 }
 
 int Tftblview::currentRow() const {

@@ -78,6 +78,7 @@ private:
     std::function<bool(const std::function<QVariant(const QString&)>&)> savedRestriction_;
     int savedRestrictionTag_ = 0;
     int picked_ = -1;
+    QVariant currentKey_; // the row the cursor is on, found again after a new order
 };
 
 // Browse: the browser over dataset, modal, placed at the mouse. Returns the picked shown row of the dataset

@@ -9,6 +9,7 @@
 #include "reports/rtf_export.h"
 #include "reports/snapshot_file.h"
 #include "reports/text_export.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/reports/page_view.h"
 #include "ui/reports/printer_backend.h"
 #include "ui/window_translation.h"
@@ -67,6 +68,8 @@ TFormMyPreview::TFormMyPreview(ReportSystem& system, PrinterBackend& printers, Q
     resize(std::max(system_.PreviewWidth, 320), std::max(system_.PreviewHeight, 240));
     if (system_.PreviewMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        FitToScreen(this);
     translate();
     fillPrinters();
     chooseSaveFile = [this](const QString& defaultName) {
@@ -102,7 +105,8 @@ void TFormMyPreview::buildUi() {
     // Two rows, so that every control stays visible in the window's usual 780 pixels.
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Captions under the icons keep the first row narrow enough for the window's usual width in every language.
+    toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     layout->addWidget(toolBar_);
     pageBar_ = new QToolBar(this);
     pageBar_->setObjectName(QStringLiteral("ToolBar2"));
@@ -203,6 +207,14 @@ void TFormMyPreview::buildUi() {
     statusBar_->addWidget(statusPrinter_, 1);
     statusBar_->addPermanentWidget(statusPage_);
     layout->addWidget(statusBar_);
+
+    // The tool buttons take the focus by Tab like any other button, so the keyboard reaches every action.
+    for (QToolBar* bar : {toolBar_, pageBar_})
+        for (QAction* a : bar->actions())
+            if (QWidget* button = bar->widgetForAction(a); button && qobject_cast<QToolButton*>(button)) {
+                button->setObjectName(QStringLiteral("tb") + a->objectName());
+                button->setFocusPolicy(Qt::TabFocus);
+            }
 
     connect(actnFile_PrintNow, &QAction::triggered, this, &TFormMyPreview::printNow);
     connect(actnFile_Print, &QAction::triggered, this, &TFormMyPreview::print);
@@ -433,6 +445,9 @@ bool TFormMyPreview::handleWindowKey(QKeyEvent* event) {
 }
 
 bool TFormMyPreview::handleLetterKey(QKeyEvent* event) {
+    // Tab and Shift+Tab move the focus on; they are no characters of the window.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return false;
     const QString t = event->text();
     if (t.size() != 1 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;

@@ -13,6 +13,8 @@
 #include "masterdata/browse_sources.h"
 #include "scale/indicator_protocol.h"
 #include "scale/scale_module.h"
+#include "ui/app/app_style.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/scale/weight_label.h"
@@ -46,7 +48,7 @@ QString percentText(double v) {
 
 void setRed(QWidget* w, bool red) {
     w->setProperty("invalid", red);
-    w->setStyleSheet(red ? QStringLiteral("color: #c62828;") : QString());
+    w->setStyleSheet(red ? QStringLiteral("color: %1;").arg(CssColour(AccentColour::ErrorText)) : QString());
 }
 
 bool isEmptyWeight(const QString& text) {
@@ -200,15 +202,10 @@ void Tfmjegy::applyMoveType() {
         if (c.side)
             c.side->setVisible(c.shown);
     }
+    fitDataPanel();
     if (isVisible()) {
         adjustSize();
-        if (QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            QRect frame = geometry();
-            frame.moveBottom(qMin(frame.bottom(), area.bottom()));
-            frame.moveTop(qMax(frame.top(), area.top()));
-            setGeometry(frame);
-        }
+        FitToScreen(this, false);
     }
     Mjegykalkulacio();
 }
@@ -277,8 +274,9 @@ void Tfmjegy::Mjegykalkulacio() {
         emjkalo->setText(v.weightPerPiece);
     emjlevonas->setReadOnly(v.levonasReadOnly || view_.deductionReadOnly);
     lmjnettoertek->setText(FormatThousands(t_.NETTO) + QStringLiteral(" kg"));
-    lmjnettoertek->setStyleSheet(v.netNegative ? QStringLiteral("color: #c62828; font-weight: bold;")
-                                               : QStringLiteral("color: #455a64; font-weight: bold;"));
+    lmjnettoertek->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: bold;")
+            .arg(CssColour(v.netNegative ? AccentColour::ErrorText : AccentColour::MutedText)));
     lmjvesztesegertek->setText(v.loss ? FormatThousands(*v.loss) + QStringLiteral(" kg") : QString());
     lmjtisztaertek->setText(v.clean ? FormatThousands(*v.clean) + QStringLiteral(" kg") : QString());
     calculating_ = false;
@@ -287,7 +285,8 @@ void Tfmjegy::Mjegykalkulacio() {
 void Tfmjegy::moistureLeft() {
     const double viz = StrToFloatLoose(emjviz->text());
     const bool warn = viz > 0 && viz < article_.baseMoisture;
-    lmjviz->setStyleSheet(warn ? QStringLiteral("color: #c62828; font-weight: bold;") : lmjcikk->styleSheet());
+    lmjviz->setStyleSheet(warn ? QStringLiteral("color: %1; font-weight: bold;").arg(CssColour(AccentColour::ErrorText))
+                               : lmjcikk->styleSheet());
     lmjviz->setProperty("warning", warn);
 }
 
@@ -563,6 +562,9 @@ void Tfmjegy::lookupEntered(Lookup& l) {
         for (int c = 0; c < d.columnCount(); ++c)
             grgr->setColumnHidden(c, !d.columns()[static_cast<size_t>(c)].visible);
     }
+    // The title of the column the rows are ordered by shows the direction.
+    grgr->horizontalHeader()->setSortIndicatorShown(d.sortColumn() >= 0);
+    grgr->horizontalHeader()->setSortIndicator(d.sortColumn(), d.sortOrder());
     refreshGridTitle(l);
     if (l.id > 0 && l.kind != Lookup::Vehicle && l.kind != Lookup::Code)
         l.side->setText(l.edit->text());

@@ -19,6 +19,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
@@ -140,6 +141,7 @@ public:
     QPushButton* btnmjexit = nullptr;
     QPushButton* btnEkaer = nullptr;
     QWidget* pnldata = nullptr;
+    QScrollArea* sbdata = nullptr; // scrolls the data panel on a screen too small for it
     QStackedWidget* mjnotebook = nullptr;
     QWidget* pgmeres = nullptr;
     QWidget* pgtable = nullptr;
@@ -183,6 +185,8 @@ private:
 
     void build();
     void buildExtraFields(QGridLayout* grid, int& row);
+    // The data panel as tall as its fields, unless the screen is smaller: then it scrolls.
+    void fitDataPanel();
     void applyMode();
     void showTicket();
     void applyMoveType();

@@ -3,6 +3,8 @@
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "scale/scale_module.h"
+#include "ui/app/app_style.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/scale/weight_label.h"
 #include "ui/weighing/remark_box.h"
 #include "ui/weighing/ticket_window.h"
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -28,22 +32,30 @@
 namespace merleg {
 namespace {
 
-const char* const kStyle = R"(
-#pnlfej { background: #102027; border-radius: 6px; }
-#pnlfej QLabel { color: #eceff1; }
+// The window's own accents; every text colour comes from the application style's checked pairs. The live
+// weight keeps the colour the scale gives it.
+QString windowStyle() {
+    using namespace AccentColour;
+    return QStringLiteral(R"(
+#pnlfej { background: %1; border: 1px solid %11; border-radius: 6px; }
+#lblmerlegid { color: %2; }
 #lmerleg { font-size: 22pt; }
 #lblmerlegid { font-size: 11pt; font-weight: bold; }
-#lpozicio { background: #2e7d32; color: white; border-radius: 4px; padding: 2px 6px; }
-#lpozicioNincs { background: #c62828; color: white; border-radius: 4px; padding: 2px 6px; }
-#pnldata QLineEdit[readOnly="true"] { background: #eceff1; }
-#pnldata QLabel[side="true"] { color: #1565c0; }
-#pnldata QLineEdit:disabled, #pnldata QComboBox:disabled { color: #263238; background: #f5f5f5; }
-#pnldata QLabel:disabled { color: #37474f; }
+#lpozicio { background: %3; color: %4; border-radius: 4px; padding: 2px 6px; }
+#lpozicioNincs { background: %5; color: %4; border-radius: 4px; padding: 2px 6px; }
+#pnldata QLineEdit[readOnly="true"] { background: %6; }
+#pnldata QLabel[side="true"] { color: %7; }
+#pnldata QLineEdit:disabled, #pnldata QComboBox:disabled { color: %8; background: %9; }
+#pnldata QLabel:disabled { color: %8; }
 #grlnev { font-weight: bold; }
-#btnmjsave { background: #2e7d32; color: white; border: 1px solid #1b5e20; border-radius: 4px; padding: 5px 16px;
+#btnmjsave { background: %3; color: %4; border: 1px solid %10; border-radius: 4px; padding: 5px 16px;
              font-weight: bold; }
-#btnmjsave:focus { border: 2px solid #0d47a1; }
-)";
+)")
+        .arg(CssColour(HeaderBackground), CssColour(HeaderText), CssColour(OkBackground), CssColour(OnColourText),
+             CssColour(AlarmBackground), CssColour(ReadOnlyBackground), CssColour(InfoText), CssColour(DisabledText),
+             CssColour(DisabledBackground))
+        .arg(CssColour(OkBorder), CssColour(HeaderBorder));
+}
 
 template <class W> W* named(W* w, const char* name) {
     w->setObjectName(QLatin1String(name));
@@ -76,7 +88,7 @@ QLineEdit* numberEdit(QWidget* parent, const char* name) {
 void Tfmjegy::build() {
     setObjectName(QStringLiteral("fmjegy"));
     setWindowTitle(QStringLiteral("Mérlegjegy"));
-    setStyleSheet(QLatin1String(kStyle));
+    setStyleSheet(windowStyle());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 8, 8, 8);
     outer->setSpacing(6);
@@ -125,7 +137,8 @@ void Tfmjegy::build() {
     pnldata = named(new QWidget(this), "pnldata");
     pnldata->installEventFilter(this);
     auto* grid = new QGridLayout(pnldata);
-    grid->setContentsMargins(0, 0, 0, 0);
+    // Room for the focus mark of the fields at the panel's edges, which the scrolling area would cut off.
+    grid->setContentsMargins(kFocusMarkWidth + 1, kFocusMarkWidth + 1, kFocusMarkWidth + 1, kFocusMarkWidth + 1);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(4);
     // Names of up to 50 characters fit their fields; the side column shows the look-up's match.
@@ -231,7 +244,13 @@ void Tfmjegy::build() {
     emjmegj = named(new RemarkBox(RemarkList::FromParams(Params()), pnldata), "emjmegj");
     grid->addWidget(emjmegj, row++, 1, 1, 2);
     grid->setRowStretch(row, 1);
-    middle->addWidget(pnldata, 3);
+    sbdata = named(new QScrollArea(this), "sbdata");
+    sbdata->setWidget(pnldata);
+    sbdata->setWidgetResizable(true);
+    sbdata->setFrameShape(QFrame::NoFrame);
+    sbdata->setFocusPolicy(Qt::NoFocus);
+    sbdata->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    middle->addWidget(sbdata, 3);
 
     // The right-hand pages.
     mjnotebook = named(new QStackedWidget(this), "mjnotebook");
@@ -266,6 +285,7 @@ void Tfmjegy::build() {
     grgr->verticalHeader()->setDefaultSectionSize(20);
     grgr->horizontalHeader()->setStretchLastSection(true);
     grgr->setFocusPolicy(Qt::ClickFocus);
+    grgr->setTabKeyNavigation(false); // arrows move between cells, Tab leaves the grid
     grgr->installEventFilter(this);
     tv->addWidget(grgr, 1);
     auto* gb = new QHBoxLayout;
@@ -357,13 +377,19 @@ void Tfmjegy::build() {
             w->installEventFilter(this);
     emjkalo->installEventFilter(this);
     installEventFilter(this);
+    // Leaving the look-ups for a box or a button brings the measuring page back, so that its controls are
+    // where Tab and Shift+Tab expect them.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{chkmanbtto, chkmantara, btnbtto, btntara, btnEkaer, btnmjsave, btnmjexit})
+        w->installEventFilter(this);
 
-    // The order an operator fills a ticket in.
-    QList<QWidget*> order{emjcikk, emjfrsz, emjmnem,    emjpartner, emjfuvar,  emjdb,
-                          emjbtto, emjtara, emjlevonas, emjkalo,    emjszemet, emjviz};
+    // Reading order: the data panel from the top, the measuring page beside it, the buttons from the left.
+    QList<QWidget*> order{emjcikk, emjfrsz, emjmnem,    emjpartner, emjfuvar, emjdb,
+                          emjbtto, emjtara, emjlevonas, emjszemet,  emjviz};
     for (const ExtraControl& c : extras_)
         order << c.control;
-    order << emjmegj->combo() << btnmjsave << btnmjexit;
+    order << emjmegj->combo() << chkmanbtto << chkmantara << emjkalo << btnbtto << btntara << btnEkaer << btnmjsave
+          << btnmjexit;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 
@@ -372,7 +398,19 @@ void Tfmjegy::build() {
     for (ExtraControl& c : extras_)
         c.caption->setText(c.def.label + QLatin1Char(':'));
     mjnotebook->setCurrentWidget(pgmeres);
+    fitDataPanel();
     resize(820, 500);
+    FitToScreen(this);
+}
+
+void Tfmjegy::fitDataPanel() {
+    // Room for the header, the buttons, the margins and a title bar around the panel.
+    constexpr int kAround = 170;
+    pnldata->adjustSize();
+    const QSize wanted = pnldata->sizeHint();
+    const int room = AvailableArea(this).height() - kAround;
+    sbdata->setMinimumWidth(pnldata->minimumSizeHint().width() + sbdata->verticalScrollBar()->sizeHint().width());
+    sbdata->setMinimumHeight(room > 0 ? qMin(wanted.height(), room) : wanted.height());
 }
 
 void Tfmjegy::buildExtraFields(QGridLayout* grid, int& row) {

@@ -4,6 +4,7 @@
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
 #include "masterdata/browse_sources.h"
+#include "support/keyboard_walk.h"
 #include "support/qstring_printer.h"
 #include "support/site_fixture.h"
 #include "ui/dialogs/write_failure.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -316,6 +318,83 @@ TEST_F(TableBrowser, ThePartnerRestrictionCanBeSwitchedOffAndComesBack) {
         browser.btnfilter->click();
     }
     EXPECT_EQ(partners.restrictionTag(), 1); // the caller's restriction is never left switched off
+}
+
+TEST_F(TableBrowser, TabLeavesTheGridAndWalksTheBarInReadingOrderWhileArrowsMoveBetweenCells) {
+    BrowseDataset& mnem = sources->moveTypes();
+    Tftblview browser(nullptr, mnem, "Mozgásnem", QString(), "mnemmodositas", "MNEMID");
+    EXPECT_TRUE(test::TabOrderIs(&browser, {"ceflt", "btnaktiv", "btnuj", "btnedit", "btnok", "btnvissza", "grdview"},
+                                 browser.ceflt));
+    browser.grdview->setFocus();
+    browser.grdview->setCurrentIndex(mnem.index(0, mnem.columnOf("ROVIDNEV")));
+    QTest::keyClick(browser.grdview, Qt::Key_Down);
+    EXPECT_EQ(browser.currentRow(), 1);
+    const int column = browser.grdview->currentIndex().column();
+    QTest::keyClick(browser.grdview, Qt::Key_Right);
+    EXPECT_NE(browser.grdview->currentIndex().column(), column);
+    EXPECT_EQ(browser.currentRow(), 1);
+    QTest::keyClick(browser.grdview, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), browser.ceflt);
+    // The keys of the search box still drive the grid, and Enter picks.
+    QTest::keyClick(browser.ceflt, Qt::Key_Down);
+    EXPECT_EQ(browser.currentRow(), 2);
+    QTest::keyClick(browser.ceflt, Qt::Key_Return);
+    EXPECT_EQ(browser.result(), QDialog::Accepted);
+    EXPECT_EQ(mnem.value(browser.pickedRow(), "ROVIDNEV").toString(), "KI");
+}
+
+TEST_F(TableBrowser, TheRestrictedLookUpWalksItsSwitchToo) {
+    BrowseDataset& partners = sources->partners();
+    partners.setRestriction([](const BrowseDataset::RowValue&) { return true; }, 1);
+    Tftblview browser(nullptr, partners, "Partnerek", QString(), "partner.edit", "PARTNERID");
+    EXPECT_FALSE(browser.btnfilter->toolTip().isEmpty()); // an icon button says what it does
+    EXPECT_TRUE(test::TabOrderIs(
+        &browser, {"ceflt", "btnfilter", "btnaktiv", "btnuj", "btnedit", "btnok", "btnvissza", "grdview"},
+        browser.ceflt));
+    partners.setRestriction({}, 0);
+}
+
+TEST_F(TableBrowser, TheOrderColumnShowsItsDirectionAndAClickOnATitleReordersKeepingTheRow) {
+    fb::Statement sql(weighing);
+    for (const char* name : {"Zab", "Őszi árpa", "Bab"})
+        ExecSql(sql, QStringLiteral("INSERT INTO TCIKK (CIKKNEV, AKTIV) VALUES ('%1', 1)").arg(QString::fromUtf8(name)),
+                true);
+    BrowseDataset& articles = sources->articles();
+    Tftblview browser(nullptr, articles, "Cikk", QString(), "cikkadatainakmodositasa", "CIKKID");
+    browser.show();
+    QHeaderView* header = browser.grdview->horizontalHeader();
+    const int names = articles.columnOf("CIKKNEV");
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), names);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(shown(articles, "CIKKNEV"), QStringList({"Bab", "Őszi árpa", "Zab"}));
+
+    browser.grdview->selectRow(1);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(names) + header->sectionSize(names) / 2, 5));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(shown(articles, "CIKKNEV"), QStringList({"Zab", "Őszi árpa", "Bab"}));
+    EXPECT_EQ(articles.value(browser.currentRow(), "CIKKNEV").toString(), "Őszi árpa");
+
+    // The next browser opens in the usual order again.
+    browser.reject();
+    Tftblview again(nullptr, articles, "Cikk", QString(), "cikkadatainakmodositasa", "CIKKID");
+    EXPECT_EQ(again.grdview->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(shown(articles, "CIKKNEV"), QStringList({"Bab", "Őszi árpa", "Zab"}));
+}
+
+TEST_F(TableBrowser, TheRecordDialogWalksItsFieldsTopDownThenItsButtons) {
+    BrowseDataset& articles = sources->articles();
+    articles.Open();
+    Tfrecord dialog;
+    const std::vector<RecordItem> items = RecordItems(articles, -1, true, "AKTIV=1", "CIKKID");
+    dialog.setItems(items);
+    QStringList order;
+    for (const RecordItem& item : items)
+        order << "e" + item.field.toLower();
+    order << "btnvissza"
+          << "btnok";
+    EXPECT_TRUE(test::TabOrderIs(&dialog, order, dialog.editor(items.front().field)));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The preview window: enabling of the page actions, page and zoom edits, keys, printing with copies,
 // saving and opening snapshots, and what the window hands back to the report system.
+#include "support/keyboard_walk.h"
 #include "ui/reports/page_view.h"
 #include "ui/reports/preview_window.h"
 #include "ui/reports/printer_backend.h"
@@ -21,6 +22,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace merleg {
@@ -362,11 +364,11 @@ TEST_F(PreviewTest, PageDownAtTheBottomGoesToTheTopOfTheNextPage) {
 }
 
 TEST_F(PreviewTest, ClosingHandsSizeAndZoomBackToTheReportSystem) {
-    system.PreviewWidth = 800;
-    system.PreviewHeight = 600;
+    system.PreviewWidth = 700;
+    system.PreviewHeight = 500;
     system.PreviewZoom = 100;
     open(1);
-    EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_EQ(window->size(), QSize(700, 500));
     window->setZoom(125.4);
     window->resize(900, 650);
     QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -392,6 +394,38 @@ TEST_F(PreviewTest, TextsComeFromTheMessageTable) {
     EXPECT_EQ(child<QLabel>("Panel2")->text(), QStringLiteral("%"));                // one character: as designed
     EXPECT_EQ(child<QLabel>("StatusPrinter")->text(), QStringLiteral("No printer installed"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mérlegjegy 24/15"));
+}
+
+TEST_F(PreviewTest, TabReachesEveryActionInReadingOrderAndTheIconButtonsSayWhatTheyDo) {
+    // The captions of the program, in the window's usual width.
+    MessageTable messages;
+    for (const auto& [key, text] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"frvpv.lPld", "Példány"},
+                                                                    {"frvpv.lPrinter", "Nyomtató"},
+                                                                    {"frvpv.actnFile_Print", "Nyomtatás"},
+                                                                    {"frvpv.actnFile_Open", "meg&Nyitás"},
+                                                                    {"frvpv.actnFile_Save", "&Mentés"},
+                                                                    {"frvpv.Panel1", "Oldal"},
+                                                                    {"frvpv.Panel3", "Nagyító"}})
+        messages.set(QString::fromLatin1(key), QString::fromUtf8(text));
+    SetActiveMessages(&messages);
+    open(3);
+    const QStringList order{"tbactnFile_PrintNow",  "eCopies",         "ComboBox1",       "tbactnFile_Print",
+                            "tbactnFile_Open",      "tbactnFile_Save", "tbactnFile_Exit", "PageEdit",
+                            "tbactnPage_Next",      "tbactnPage_Last", "tbactnZoom_In",   "tbactnZoom_Out",
+                            "tbactnZoom_PageWidth", "tbactnZoom_Page", "ZoomEdit",        "ScrollBox1"};
+    EXPECT_TRUE(test::TabOrderIs(window.get(), order, child<QWidget>("tbactnFile_PrintNow")));
+    for (QToolButton* b : window->findChildren<QToolButton*>()) {
+        if (b->objectName().startsWith("tb")) {
+            EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+        }
+    }
+    // The page keys still work wherever the keyboard is.
+    child<QWidget>("tbactnZoom_In")->setFocus();
+    QTest::keyClick(child<QWidget>("tbactnZoom_In"), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(window->currentPage(), 2);
+    window.reset();
+    SetActiveMessages(nullptr);
 }
 
 } // namespace

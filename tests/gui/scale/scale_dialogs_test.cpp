@@ -5,6 +5,7 @@
 #include "config/param_store.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"
+#include "support/keyboard_walk.h"
 #include "support/scale_doubles.h"
 #include "ui/dialogs/custom_message.h"
 #include "ui/scale/scale_dialogs.h"
@@ -143,4 +144,17 @@ TEST(ScaleDialogs, BusyPortMessageNamesThePort) {
 }
 
 } // namespace
+TEST(ScaleDialogs, TheWeighingDialogWalksItsButtonsWithTab) {
+    DialogRig rig;
+    bool walked = false;
+    WhenDialogShown(rig, [&] {
+        QDialog* window = rig.dialogs.current()->Window();
+        EXPECT_TRUE(TabReachesEveryControl(window));
+        walked = true;
+        rig.dialogs.CloseWeighingDialog();
+    });
+    rig.scale->MeasureWeight(QStringLiteral("Gross"));
+    EXPECT_TRUE(walked);
+}
+
 } // namespace merleg::test

@@ -5,7 +5,11 @@
 #include "../mainwindow/main_window_fixture.h"
 #include "config/delphi_format.h"
 #include "keyboard_driving.h"
+#include "masterdata/browse_dataset.h"
 #include "masterdata/browse_sources.h"
+#include "support/keyboard_walk.h"
+#include "support/window_checks.h"
+#include "ui/app/app_style.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/weighing/remark_box.h"
 #include "ui/weighing/ticket_window.h"
@@ -14,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -647,6 +652,76 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
     window->acviewjav->trigger();
     window.reset();
     scale.reset();
+}
+
+TEST_F(TicketWindowTest, TabWalksANewAnOpenAndAClosedTicketInReadingOrder) {
+    openSite();
+    const int open = ticket(test::T("", "B", 40000, 0, clock.now()));
+    ExecSql(data->mkSQL(),
+            QString("UPDATE TMERLEG SET MNEM=%1, CIKK=%2, SZARITALG=1 WHERE MERLEGID=%3").arg(besz).arg(buza).arg(open),
+            true);
+    const int closed = ticket(test::T("C", "B", 1000, 1000, clock.now(), clock.now()));
+    const QStringList lookups{"emjcikk", "emjfrsz", "emjmnem", "emjpartner", "emjfuvar"};
+    // Without a scale the weighing buttons are hidden; the boxes of typed weights remain.
+    const QStringList tail{"emjmegjcombo", "chkmanbtto", "chkmantara", "btnmjsave", "btnmjexit"};
+    struct Case {
+        const char* what;
+        int id;
+        int mode;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"new", 0, Tfmjegy::Normal, lookups + tail},
+        {"open with drying", open, Tfmjegy::Normal, lookups + QStringList{"emjszemet", "emjviz"} + tail},
+        {"closed, view only", closed, Tfmjegy::ViewOnly, {"btnmjexit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = openWindow(c.id, c.mode);
+        QWidget* start = c.mode == Tfmjegy::ViewOnly ? static_cast<QWidget*>(w->btnmjexit) : w->emjcikk;
+        EXPECT_TRUE(test::TabOrderIs(w.get(), c.order, start));
+        // Every icon button says what it does.
+        for (QToolButton* b : w->findChildren<QToolButton*>()) {
+            if (!b->icon().isNull() || b->text().size() <= 2) {
+                EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+            }
+        }
+        w->reject();
+    }
+}
+
+TEST_F(TicketWindowTest, TheLookUpGridMovesWithTheArrowsAndTabLeavesIt) {
+    openSite();
+    auto w = openWindow();
+    w->emjcikk->setFocus();
+    ASSERT_EQ(w->mjnotebook->currentWidget(), w->pgtable);
+    EXPECT_FALSE(w->grgr->tabKeyNavigation());
+    // Articles by name, the order shown on the column's title.
+    auto* articles = static_cast<BrowseDataset*>(w->grgr->model());
+    EXPECT_EQ(articles->value(0, "CIKKNEV").toString(), "Árpa");
+    EXPECT_EQ(articles->value(1, "CIKKNEV").toString(), "Búza");
+    EXPECT_TRUE(w->grgr->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(w->grgr->horizontalHeader()->sortIndicatorSection(), articles->columnOf("CIKKNEV"));
+    // A click puts the keyboard into the grid; Tab goes on to the next field instead of the next cell.
+    w->btngratvesz->setChecked(false);
+    w->grgr->setFocus(Qt::MouseFocusReason);
+    w->grgr->setCurrentIndex(w->grgr->model()->index(0, 0));
+    QTest::keyClick(w->grgr, Qt::Key_Down);
+    EXPECT_EQ(w->grgr->currentIndex().row(), 1);
+    QTest::keyClick(w->grgr, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w->grgr);
+    w->reject();
+}
+
+TEST_F(TicketWindowTest, TheFocusMarkShowsOnTheWindowsOwnStyledControlsToo) {
+    openSite();
+    auto w = openWindow();
+    for (QWidget* control : {static_cast<QWidget*>(w->emjcikk), static_cast<QWidget*>(w->emjmegj->combo()),
+                             static_cast<QWidget*>(w->chkmanbtto), static_cast<QWidget*>(w->btnmjsave)}) {
+        control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(test::ShowsFocusMark(control, AccentColour::Focus)) << control->objectName().toStdString();
+    }
+    w->reject();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Data-field expressions and display formats of report elements.
+#include "config/message_table.h"
 #include "reports/display_format.h"
 #include "reports/report_expression.h"
 #include "reports/report_model.h"
@@ -65,14 +66,41 @@ TEST(ExpressionTest, KnowsWhetherThePageCountIsNeeded) {
 
 TEST(FieldValueTest, ShowsValuesByType) {
     EXPECT_EQ(FieldValueText(QVariant()), QString());
-    EXPECT_EQ(FieldValueText(QDate(2024, 3, 5)), QStringLiteral("2024-03-05"));
-    EXPECT_EQ(FieldValueText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))), QStringLiteral("2024-03-05 14:07:09"));
-    EXPECT_EQ(FieldValueText(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QStringLiteral("2024-03-05"));
     EXPECT_EQ(FieldValueText(qlonglong(1234567)), QStringLiteral("1234567"));
     EXPECT_DOUBLE_EQ(FieldValueNumber(QStringLiteral("12 340")), 12340);
     EXPECT_DOUBLE_EQ(FieldValueNumber(QStringLiteral("12,5")), 12.5);
     EXPECT_DOUBLE_EQ(FieldValueNumber(-7), -7);
 }
+
+struct DateCase {
+    const char* language;
+    const char* date;
+    const char* dateTime;
+    const char* number;
+};
+
+class FieldDateTest : public ::testing::TestWithParam<DateCase> {
+protected:
+    void SetUp() override {
+        messages.setLanguageCode(QString::fromLatin1(GetParam().language));
+        SetActiveMessages(&messages);
+    }
+    void TearDown() override { SetActiveMessages(nullptr); }
+    MessageTable messages;
+};
+
+TEST_P(FieldDateTest, DatesAndNumbersAreWrittenAsTheInterfaceLanguageWritesThem) {
+    const DateCase& c = GetParam();
+    EXPECT_EQ(FieldValueText(QDate(2024, 3, 5)), QString::fromUtf8(c.date));
+    EXPECT_EQ(FieldValueText(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), QString::fromUtf8(c.date));
+    EXPECT_EQ(FieldValueText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))), QString::fromUtf8(c.dateTime));
+    EXPECT_EQ(FieldValueText(12.5), QString::fromUtf8(c.number));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FieldDateTest,
+                         ::testing::Values(DateCase{"HU", "2024. 03. 05.", "2024. 03. 05. 14:07:09", "12,5"},
+                                           DateCase{"EN", "05/03/2024", "05/03/2024 14:07:09", "12.5"},
+                                           DateCase{"RO", "05.03.2024", "05.03.2024 14:07:09", "12,5"}));
 
 struct FormatCase {
     const char* format;
