@@ -4,8 +4,8 @@
 #include "config/delphi_format.h"
 #include "config/help_keywords.h"
 #include "config/message_table.h"
-#include "ui/help/user_manual.h"
 #include "ui/dialogs/screen_fit.h"
+#include "ui/help/user_manual.h"
 #include "ui/window_translation.h"
 
 #include <QApplication>
