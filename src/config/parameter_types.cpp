@@ -29,6 +29,9 @@ const QHash<QString, ParameterType>& knownTypes() {
             t.insert(QString::fromLatin1(key), ParameterType::File);
         for (const char* key : {"export.kulsoprogram.dir", "export.zkp-dir", "export.ikp-dir"})
             t.insert(QString::fromLatin1(key), ParameterType::Folder);
+        // Texts whose default looks like a number: a size code ("p800"), a title, a season start.
+        for (const char* key : {"prg.meret", "elsz.cim", "attekint.szezon"})
+            t.insert(QString::fromLatin1(key), ParameterType::Text);
         return t;
     }();
     return types;

@@ -38,8 +38,9 @@ SignatoryList AddSignatory(const QStringList& items, const QString& signatory) {
     if (!signatory.isEmpty() && !items.contains(signatory))
         list.items.prepend(signatory);
     for (const QString& item : list.items) {
+        // One item too long to fit (a signatory of 100 characters) must not cost the list its others.
         if (list.stored.size() + item.size() >= kSignatoryListLength)
-            break;
+            continue;
         list.stored += item + QLatin1Char('|');
     }
     return list;

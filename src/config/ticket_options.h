@@ -23,7 +23,7 @@ constexpr int kSignatoryListLength = 100;
 // The items of a stored list ("a|b|"), empty items left out.
 QStringList SignatoryItems(const QString& stored);
 // A signatory that is not in the list yet goes first; the stored text takes the items in order, each
-// followed by "|", as long as the length so far plus the item stays below kSignatoryListLength.
+// followed by "|", every one whose length added to the length so far stays below kSignatoryListLength.
 struct SignatoryList {
     QStringList items;
     QString stored;
