@@ -67,10 +67,13 @@ QString ExtraFieldTypeLetters(const QString& typeCell, const QString& keep) {
                            : first == QLatin1String("V") ? QStringLiteral("V")
                                                          : QStringLiteral("S");
     const QString kept = keep.trimmed().toUpper();
-    const QString keptFirst = kept.left(1) == QLatin1String("L") || kept.left(1) == QLatin1String("V")
-                                  ? kept.left(1)
-                                  : QStringLiteral("S");
-    return kept.size() > 1 && keptFirst == letter ? letter + kept.mid(1) : letter;
+    if (kept.isEmpty())
+        return letter;
+    // A free text may be stored as "N" or "SN" (whole numbers only): kept as long as it stays free text.
+    const QString keptKind = kept.startsWith(QLatin1Char('L'))   ? QStringLiteral("L")
+                             : kept.startsWith(QLatin1Char('V')) ? QStringLiteral("V")
+                                                                 : QStringLiteral("S");
+    return keptKind == letter ? kept : letter;
 }
 
 QString ExtraFieldDefinitionText(const QStringList& cells, const QString& keepType) {

@@ -25,7 +25,7 @@ enum ExtraFieldColumn { ColName = 0, ColCaption, ColType, ColLength, ColChoices,
 // One stored definition split into its six grid cells (the type as its letters, "S", "V", "L", …).
 QStringList ExtraFieldCells(const QString& stored);
 // The stored type letters of a type cell: "L" or "V" by its first letter, otherwise "S". keep holds the
-// letters after the first of the type the row was read with ("N" of "SN"), kept while the kind stays.
+// letters the row was read with ("SN" or "N": a whole-number text); they stay while the kind stays.
 QString ExtraFieldTypeLetters(const QString& typeCell, const QString& keep = {});
 // name|caption|type|length|choices|FLAGS| from the cells (caption from the name, length 50 when empty).
 QString ExtraFieldDefinitionText(const QStringList& cells, const QString& keepType = {});

@@ -56,7 +56,7 @@ struct TypeCase {
 class ExtraFieldTypeTest : public ::testing::TestWithParam<TypeCase> {};
 
 // The words of the three languages all begin with the letter of their type; letters after the first one
-// (a whole-number text is "SN") stay while the kind stays.
+// (a whole-number text is "N" or "SN") stay while the kind stays.
 TEST_P(ExtraFieldTypeTest, GivesTheStoredLetters) {
     const TypeCase& c = GetParam();
     EXPECT_EQ(ExtraFieldTypeLetters(QString::fromUtf8(c.cell), QString::fromLatin1(c.keep)),
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Types, ExtraFieldTypeTest,
                                            TypeCase{"Valori", "", "V"}, TypeCase{"Lista", "", "L"},
                                            TypeCase{"Listă", "", "L"}, TypeCase{"", "", "S"},
                                            TypeCase{"Szöveg", "SN", "SN"}, TypeCase{"Lista", "SN", "L"},
-                                           TypeCase{"Szöveg", "N", "S"}));
+                                           TypeCase{"Szöveg", "N", "N"}, TypeCase{"Választék", "v", "V"}));
 
 std::vector<QStringList> Rows(std::initializer_list<QStringList> rows) {
     return std::vector<QStringList>(rows);
