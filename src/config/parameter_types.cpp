@@ -60,7 +60,8 @@ ParameterType ParameterTypeOf(const QString& key, const QString& def) {
     if (d.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
         d.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
         return ParameterType::OnOff;
-    if (ParamStore::ParseInt(d) && !d.startsWith(QLatin1Char('$')) && !d.contains(QLatin1Char('x'), Qt::CaseInsensitive))
+    if (ParamStore::ParseInt(d) && !d.startsWith(QLatin1Char('$')) &&
+        !d.contains(QLatin1Char('x'), Qt::CaseInsensitive))
         return ParameterType::Integer;
     if (isDecimal(d))
         return ParameterType::Decimal;

@@ -19,8 +19,7 @@ LogoPosition ParseLogoPosition(const QString& text) {
 QString LogoPositionText(const LogoPosition& position) {
     if (position.centred)
         return QStringLiteral("cxt");
-    return QString::number(StrToIntDigits(position.x)) + QLatin1Char('x') +
-           QString::number(StrToIntDigits(position.y));
+    return QString::number(StrToIntDigits(position.x)) + QLatin1Char('x') + QString::number(StrToIntDigits(position.y));
 }
 
 QStringList SignatoryItems(const QString& stored) {

@@ -80,9 +80,11 @@ QString ExtraFieldDefinitionText(const QStringList& cells, const QString& keepTy
     const QString name = NormalizeExtraFieldName(cell(cells, ColName));
     const QString caption = cell(cells, ColCaption).isEmpty() ? cell(cells, ColName) : cell(cells, ColCaption);
     const QString length = cell(cells, ColLength).isEmpty() ? QStringLiteral("50") : cell(cells, ColLength);
-    const QStringList parts = {name,   caption,
+    const QStringList parts = {name,
+                               caption,
                                ExtraFieldTypeLetters(cell(cells, ColType), keepType),
-                               length, cell(cells, ColChoices),
+                               length,
+                               cell(cells, ColChoices),
                                cell(cells, ColFlags).toUpper()};
     QString text;
     for (const QString& p : parts)

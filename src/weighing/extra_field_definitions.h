@@ -37,9 +37,9 @@ struct ExtraFieldDefinition {
 };
 struct ExtraFieldDefinitionSet {
     std::vector<ExtraFieldDefinition> definitions; // in grid order; a repeated name replaces the earlier one
-    QString messageKey;                             // when not empty: why the set cannot be saved
-    QStringList arguments;                          // what fills the message's placeholders
-    int row = -1;                                   // the grid row at fault
+    QString messageKey;                            // when not empty: why the set cannot be saved
+    QStringList arguments;                         // what fills the message's placeholders
+    int row = -1;                                  // the grid row at fault
     int column = -1;
 };
 // Rows are the grid's data rows (six cells each) with the type letters each was read with. Blank rows

@@ -190,6 +190,7 @@ bool ExtraFieldGrid::CheckRememberedCell() {
 }
 
 void ExtraFieldGrid::cellMoved(int row, int column, int previousRow, int previousColumn) {
+    Q_UNUSED(previousRow);
     Q_UNUSED(previousColumn);
     if (filling_ || checking_)
         return;
@@ -199,7 +200,6 @@ void ExtraFieldGrid::cellMoved(int row, int column, int previousRow, int previou
         checking_ = true;
         sg->setCurrentCell(keepRow, ColName);
         checking_ = false;
-        Q_UNUSED(previousRow);
         return;
     }
     if (column >= 0 && row >= 0)
@@ -255,7 +255,7 @@ bool ExtraFieldGrid::eventFilter(QObject* watched, QEvent* event) {
                 checking_ = false;
             });
         }
-    } else if (watched == sg && event->type() == QEvent::KeyPress && sg->state() != QAbstractItemView::EditingState) {
+    } else if (watched == sg && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int row = sg->currentRow();
         const int column = sg->currentColumn();

@@ -2,8 +2,11 @@
 // line, the type pop-up and the save into TS.
 #pragma once
 
+#include <QPoint>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;

@@ -321,8 +321,8 @@ bool OptionsPage::PostEditedRow() {
         QVariantList args;
         for (const QString& a : check.arguments)
             args << a;
-        main_->asker().Ask(Message(QStringLiteral("fmain.pcoptpar")), FormatText(Message(check.messageKey), args), 1,
-                           1, QStringLiteral("OK"));
+        main_->asker().Ask(Message(QStringLiteral("fmain.pcoptpar")), FormatText(Message(check.messageKey), args), 1, 1,
+                           QStringLiteral("OK"));
         return false;
     }
     return writeValue(row, check.value);
@@ -365,7 +365,7 @@ bool OptionsPage::btnoptdefClick() {
 }
 
 bool OptionsPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grdopt && event->type() == QEvent::KeyPress && grdopt->state() != QAbstractItemView::EditingState) {
+    if (watched == grdopt && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             btnoptjavClick();

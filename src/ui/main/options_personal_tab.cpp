@@ -2,8 +2,8 @@
 #include "ui/main/options_personal_tab.h"
 
 #include "app/data_module.h"
-#include "base/text_utils.h"
 #include "base/question_asker.h"
+#include "base/text_utils.h"
 #include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
@@ -163,8 +163,7 @@ void OptionsPersonalTab::tell(const QString& key, const QStringList& arguments) 
     QVariantList args;
     for (const QString& a : arguments)
         args << a;
-    asker_().Ask(Message(QStringLiteral("fmain.pcoptreg")), FormatText(Message(key), args), 1, 1,
-                 QStringLiteral("OK"));
+    asker_().Ask(Message(QStringLiteral("fmain.pcoptreg")), FormatText(Message(key), args), 1, 1, QStringLiteral("OK"));
 }
 
 bool OptionsPersonalTab::saveopciok() {
@@ -247,8 +246,8 @@ void OptionsPersonalTab::showLogo(const QImage& image) {
         imlogo->setPixmap(QPixmap());
         return;
     }
-    imlogo->setPixmap(QPixmap::fromImage(
-        image.scaled(imlogo->size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    imlogo->setPixmap(
+        QPixmap::fromImage(image.scaled(imlogo->size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 } // namespace merleg

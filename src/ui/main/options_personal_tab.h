@@ -1,6 +1,7 @@
 // The options page's "személyes" tab: the logo and the signatory printed on the weighing ticket.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 #include <functional>

@@ -19,8 +19,8 @@
 
 namespace merleg {
 
-ParameterEditor::ParameterEditor(QWidget* parent, const QString& key, const QString& description,
-                                 const QString& value, const QString& def, QuestionAsker& asker)
+ParameterEditor::ParameterEditor(QWidget* parent, const QString& key, const QString& description, const QString& value,
+                                 const QString& def, QuestionAsker& asker)
     : QDialog(parent), key_(key), type_(ParameterTypeOf(key, def)), value_(value), asker_(asker) {
     setObjectName(QStringLiteral("foptedit"));
     setWindowTitle(Message(QStringLiteral("foptedit.caption")));

@@ -144,8 +144,7 @@ TEST_P(DeletionQuestion, AsksBeforeARemovedFieldIsDeleted) {
     EXPECT_EQ(grid().Save(), c.answer == 1);
     ASSERT_GE(asker.texts.size(), 1);
     EXPECT_EQ(asker.captions.first(), Message("fmain.pcoptdef"));
-    EXPECT_EQ(asker.texts.first(),
-              Message("deffieldpropdel") + "|Telep (telep)||" + Message("deffieldcont"));
+    EXPECT_EQ(asker.texts.first(), Message("deffieldpropdel") + "|Telep (telep)||" + Message("deffieldcont"));
     EXPECT_EQ(asker.buttonLists.first(), Message("deffieldans"));
     if (c.answer != 1) { // a save ends with its own message
         EXPECT_EQ(asker.lastEscape, 2);

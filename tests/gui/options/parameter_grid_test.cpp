@@ -148,13 +148,11 @@ TEST_P(ParameterEditorType, FitsTheParameter) {
     EXPECT_TRUE(seen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, ParameterEditorType,
-                         ::testing::Values(EditorCase{"prg.tavvezerles", true, false},
-                                           EditorCase{"meres.atlagvar", false, false},
-                                           EditorCase{"elsz.afafaktor", false, false},
-                                           EditorCase{"prt.lab", false, false},
-                                           EditorCase{"export.zkp-dir", false, true},
-                                           EditorCase{"prg.ekaer-exe", false, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, ParameterEditorType,
+    ::testing::Values(EditorCase{"prg.tavvezerles", true, false}, EditorCase{"meres.atlagvar", false, false},
+                      EditorCase{"elsz.afafaktor", false, false}, EditorCase{"prt.lab", false, false},
+                      EditorCase{"export.zkp-dir", false, true}, EditorCase{"prg.ekaer-exe", false, true}));
 
 TEST_F(ParameterGrid, TheEditorRefusesANumberKeyGivenTextAndWritesAMendedValue) {
     openOptions();

@@ -51,8 +51,8 @@ TEST_P(LogoPositionOnThePage, SelectsTheButtonAndFillsTheBoxes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, LogoPositionOnThePage,
-                         ::testing::Values(PositionCase{"cxt", true, "5", "5"}, PositionCase{"12x30", false, "12", "30"},
-                                           PositionCase{"", true, "5", "5"}));
+                         ::testing::Values(PositionCase{"cxt", true, "5", "5"},
+                                           PositionCase{"12x30", false, "12", "30"}, PositionCase{"", true, "5", "5"}));
 
 TEST_F(PersonalTab, OpensOnTheFirstTabWithTheStoredSignatories) {
     openOptions({{"mjegy.alairok", "Kiss Anna|Nagy Béla|"}, {"mjegy.alairo", "Nagy Béla"}});
@@ -122,8 +122,8 @@ TEST_F(PersonalTab, ASignatoryTheDatabaseCannotHoldIsRefusedAndNothingIsWritten)
 
 TEST_F(PersonalTab, TheLogoPickerTakesBitmapPngAndJpegAndWritesThePathAtOnce) {
     openOptions();
-    for (const auto& [name, format] : {std::pair{"logo.bmp", "BMP"}, std::pair{"logo.png", "PNG"},
-                                       std::pair{"logó.jpg", "JPEG"}}) {
+    for (const auto& [name, format] :
+         {std::pair{"logo.bmp", "BMP"}, std::pair{"logo.png", "PNG"}, std::pair{"logó.jpg", "JPEG"}}) {
         const QString path = picture(QString::fromUtf8(name), format);
         QString filter;
         tab().chooseFile = [&](QWidget*, const QString&, const QString& f) {

@@ -25,8 +25,8 @@ TEST_P(ExtraFieldNameTest, IsNormalized) {
 INSTANTIATE_TEST_SUITE_P(Names, ExtraFieldNameTest,
                          ::testing::Values(NameCase{"Nedvesség 2", "nedvesseg"}, NameCase{"ÖÜÓŐÚÍÉÁŰ", "ouoouieau"},
                                            NameCase{"öüóőúíéáű", "ouoouieau"}, NameCase{"Fehérje_%", "feherje"},
-                                           NameCase{"szállítólevélszám", "szallitole"},
-                                           NameCase{"12 34", ""}, NameCase{"", ""},
+                                           NameCase{"szállítólevélszám", "szallitole"}, NameCase{"12 34", ""},
+                                           NameCase{"", ""},
                                            // Letters outside the Hungarian set are dropped, not guessed.
                                            NameCase{"Ţara", "ara"}));
 
@@ -99,8 +99,7 @@ class ExtraFieldRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 // One bad row refuses the whole set: nothing of it is saved.
 TEST_P(ExtraFieldRefusalTest, RefusesTheSetAndPointsAtTheCell) {
     const RefusalCase& c = GetParam();
-    const ExtraFieldDefinitionSet set =
-        BuildExtraFieldDefinitions(Rows({{"jo", "Jó mező", "", "", "", ""}, c.row}));
+    const ExtraFieldDefinitionSet set = BuildExtraFieldDefinitions(Rows({{"jo", "Jó mező", "", "", "", ""}, c.row}));
     EXPECT_EQ(set.messageKey, QString::fromLatin1(c.messageKey));
     EXPECT_TRUE(set.definitions.empty());
     EXPECT_EQ(set.row, 1);
@@ -110,14 +109,13 @@ TEST_P(ExtraFieldRefusalTest, RefusesTheSetAndPointsAtTheCell) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ExtraFieldRefusalTest,
-    ::testing::Values(RefusalCase{{"netto", "Nettó", "", "", "", ""}, "fmain.sgfoglaltnev", ColName},
-                      RefusalCase{{"", "Felirat név nélkül", "", "", "", ""}, "fmain.sgnevures", ColName},
-                      RefusalCase{{"123", "", "", "", "", ""}, "fmain.sgnevures", ColName},
-                      RefusalCase{{"zsak", QString::fromUtf8("Мешок"), "", "", "", ""}, "fmain.optnemwin1250",
-                                  ColCaption},
-                      RefusalCase{{"zsak", "Zsák", "", "abc", "", ""}, "fmain.sghossz", ColLength},
-                      RefusalCase{{"zsak", "Zsák", "V", "5", QString(1000, QLatin1Char('x')), ""},
-                                  "fmain.sgtulhosszu", ColChoices}));
+    ::testing::Values(
+        RefusalCase{{"netto", "Nettó", "", "", "", ""}, "fmain.sgfoglaltnev", ColName},
+        RefusalCase{{"", "Felirat név nélkül", "", "", "", ""}, "fmain.sgnevures", ColName},
+        RefusalCase{{"123", "", "", "", "", ""}, "fmain.sgnevures", ColName},
+        RefusalCase{{"zsak", QString::fromUtf8("Мешок"), "", "", "", ""}, "fmain.optnemwin1250", ColCaption},
+        RefusalCase{{"zsak", "Zsák", "", "abc", "", ""}, "fmain.sghossz", ColLength},
+        RefusalCase{{"zsak", "Zsák", "V", "5", QString(1000, QLatin1Char('x')), ""}, "fmain.sgtulhosszu", ColChoices}));
 
 TEST(ExtraFieldDefinitionSet, RemovedFieldsAreTheStoredNamesMissingFromTheSet) {
     const std::vector<ExtraFieldDefinition> stored = {
@@ -140,8 +138,7 @@ TEST(ExtraFieldCells, ASavedTextIsReadBackByTheDefinitionReader) {
     EXPECT_EQ(d.maxLength, 3);
     EXPECT_EQ(d.values, QStringLiteral("I,II,III"));
     EXPECT_TRUE(d.isSearchField());
-    EXPECT_EQ(ExtraFieldCells(set.definitions[0].text),
-              (QStringList{"minoseg", "Minőség", "V", "3", "I,II,III", "K"}));
+    EXPECT_EQ(ExtraFieldCells(set.definitions[0].text), (QStringList{"minoseg", "Minőség", "V", "3", "I,II,III", "K"}));
 }
 
 } // namespace

@@ -28,24 +28,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Known keys: a drying variant is a number although its default is "1"; the switches are on/off.
         TypeCase{"prg.termenyszaritas", "1", ParameterType::Integer},
-        TypeCase{"prg.tavvezerles", "0", ParameterType::OnOff},
-        TypeCase{"PRT.TISZTASULY", "0", ParameterType::OnOff},
+        TypeCase{"prg.tavvezerles", "0", ParameterType::OnOff}, TypeCase{"PRT.TISZTASULY", "0", ParameterType::OnOff},
         TypeCase{"meres.atlagvar", "1000", ParameterType::Integer},
         TypeCase{"attekint.frissit", "0", ParameterType::Decimal},
-        TypeCase{"elsz.afafaktor", "1,27", ParameterType::Decimal},
-        TypeCase{"mjegy.logonev", "", ParameterType::File},
-        TypeCase{"prg.ekaer-exe", "", ParameterType::File},
-        TypeCase{"export.zkp-dir", "", ParameterType::Folder},
-        TypeCase{"prt.megjegyzes", "", ParameterType::Text},
-        TypeCase{"prg.meret", "0", ParameterType::Text},
+        TypeCase{"elsz.afafaktor", "1,27", ParameterType::Decimal}, TypeCase{"mjegy.logonev", "", ParameterType::File},
+        TypeCase{"prg.ekaer-exe", "", ParameterType::File}, TypeCase{"export.zkp-dir", "", ParameterType::Folder},
+        TypeCase{"prt.megjegyzes", "", ParameterType::Text}, TypeCase{"prg.meret", "0", ParameterType::Text},
         // Other keys: by the last part of the name, then by the default.
         TypeCase{"export.masik-dir", "", ParameterType::Folder},
-        TypeCase{"export.valami.program", "x", ParameterType::File},
-        TypeCase{"sys.uj", "true", ParameterType::OnOff},
-        TypeCase{"sys.darab", "12", ParameterType::Integer},
-        TypeCase{"sys.arany", "0.5", ParameterType::Decimal},
-        TypeCase{"sys.nev", "Mérleg", ParameterType::Text},
-        TypeCase{"sys.ures", "", ParameterType::Text}));
+        TypeCase{"export.valami.program", "x", ParameterType::File}, TypeCase{"sys.uj", "true", ParameterType::OnOff},
+        TypeCase{"sys.darab", "12", ParameterType::Integer}, TypeCase{"sys.arany", "0.5", ParameterType::Decimal},
+        TypeCase{"sys.nev", "Mérleg", ParameterType::Text}, TypeCase{"sys.ures", "", ParameterType::Text}));
 
 struct CheckCase {
     ParameterType type;

@@ -26,14 +26,12 @@ TEST_P(LogoPositionTest, FillsTheBoxesAndWritesThemBack) {
     EXPECT_EQ(LogoPositionText(p), QString::fromLatin1(c.written));
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, LogoPositionTest,
-                         ::testing::Values(PositionCase{"cxt", true, "5", "5", "cxt"},
-                                           PositionCase{"CXT", true, "5", "5", "cxt"},
-                                           PositionCase{"", true, "5", "5", "cxt"},
-                                           PositionCase{"12x30", false, "12", "30", "12x30"},
-                                           PositionCase{"12X30", false, "12", "30", "12x30"},
-                                           PositionCase{"7", false, "7", "0", "7x0"},
-                                           PositionCase{"abc", false, "0", "0", "0x0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Positions, LogoPositionTest,
+    ::testing::Values(PositionCase{"cxt", true, "5", "5", "cxt"}, PositionCase{"CXT", true, "5", "5", "cxt"},
+                      PositionCase{"", true, "5", "5", "cxt"}, PositionCase{"12x30", false, "12", "30", "12x30"},
+                      PositionCase{"12X30", false, "12", "30", "12x30"}, PositionCase{"7", false, "7", "0", "7x0"},
+                      PositionCase{"abc", false, "0", "0", "0x0"}));
 
 TEST(LogoPosition, EmptyBoxesAreWrittenAsZero) {
     LogoPosition p;
