@@ -92,7 +92,7 @@ QString ExtraFieldDefinitionText(const QStringList& cells, const QString& keepTy
     return text;
 }
 
-ExtraFieldDefinitionSet BuildExtraFieldDefinitions(const std::vector<QStringList>& rows, const QStringList& keepTypes) {
+ExtraFieldDefinitionSet BuildExtraFieldDefinitions(const std::vector<ExtraFieldGridRow>& rows) {
     ExtraFieldDefinitionSet set;
     auto refuse = [&set](const QString& key, const QStringList& arguments, int row, int column) {
         set.definitions.clear();
@@ -103,10 +103,12 @@ ExtraFieldDefinitionSet BuildExtraFieldDefinitions(const std::vector<QStringList
         return set;
     };
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        const QStringList& cells = rows.at(r);
+        const QStringList& cells = rows.at(r).cells;
         if (blank(cells))
             continue;
         const QString typed = cell(cells, ColName);
+        if (typed.trimmed().isEmpty() && rows.at(r).stored)
+            continue;
         const QString name = NormalizeExtraFieldName(typed);
         if (name.isEmpty())
             return refuse(QStringLiteral("fmain.sgnevures"), {QString::number(r + 1)}, r, ColName);
@@ -119,7 +121,7 @@ ExtraFieldDefinitionSet BuildExtraFieldDefinitions(const std::vector<QStringList
         }
         if (!cell(cells, ColLength).trimmed().isEmpty() && StrToIntDigits(cell(cells, ColLength)) <= 0)
             return refuse(QStringLiteral("fmain.sghossz"), {cell(cells, ColLength)}, r, ColLength);
-        const QString text = ExtraFieldDefinitionText(cells, r < keepTypes.size() ? keepTypes.at(r) : QString());
+        const QString text = ExtraFieldDefinitionText(cells, rows.at(r).storedType);
         if (text.size() > kStoredDefinitionLength)
             return refuse(QStringLiteral("fmain.sgtulhosszu"), {name}, r, ColChoices);
         ExtraFieldDefinition d{name, FieldN(2, QLatin1Char('|'), text), text};

@@ -42,11 +42,17 @@ struct ExtraFieldDefinitionSet {
     int row = -1;                                  // the grid row at fault
     int column = -1;
 };
-// Rows are the grid's data rows (six cells each) with the type letters each was read with. Blank rows
-// are skipped; a row with a caption but no usable name, a reserved name, or a text that Windows-1250 or
-// TS cannot hold makes the whole set refused.
-ExtraFieldDefinitionSet BuildExtraFieldDefinitions(const std::vector<QStringList>& rows,
-                                                   const QStringList& keepTypes = {});
+// One data row of the grid: its six cells, and whether it was read from the stored definitions (with the
+// type letters it had).
+struct ExtraFieldGridRow {
+    QStringList cells;
+    bool stored = false;
+    QString storedType;
+};
+// Blank rows are skipped, and so is a stored row whose name was emptied (that removes the field). A new row
+// with text but no usable name, a reserved name, or a text that Windows-1250 or TS cannot hold makes the
+// whole set refused.
+ExtraFieldDefinitionSet BuildExtraFieldDefinitions(const std::vector<ExtraFieldGridRow>& rows);
 
 // The stored definitions (name and caption) that the new set no longer has.
 std::vector<ExtraFieldDefinition> RemovedExtraFields(const std::vector<ExtraFieldDefinition>& stored,

@@ -126,9 +126,10 @@ void ExtraFieldGrid::setRow(int row, const QStringList& cells, const QString& st
     for (int c = 0; c < ExtraFieldColumnCount; ++c) {
         auto* item = new QTableWidgetItem(c < cells.size() ? cells.at(c) : QString());
         if (c == ColType) {
-            // The type comes from the pop-up, never from typing.
+            // The type comes from the pop-up, never from typing. A stored row remembers its letters.
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            item->setData(kStoredTypeRole, storedType);
+            if (!storedType.isNull())
+                item->setData(kStoredTypeRole, storedType);
         }
         sg->setItem(row, c, item);
     }
@@ -149,7 +150,7 @@ void ExtraFieldGrid::Fill() {
     sg->setRowCount(static_cast<int>(texts.size()) + 1);
     for (int r = 0; r < texts.size(); ++r) {
         QStringList cells = ExtraFieldCells(texts.at(r));
-        const QString letters = cells.at(ColType);
+        const QString letters = cells.at(ColType).isNull() ? QStringLiteral("") : cells.at(ColType);
         cells[ColType] = typeWord(letters);
         setRow(r, cells, letters);
     }
@@ -291,10 +292,13 @@ bool ExtraFieldGrid::Save() {
         return false;
     }
     const QString caption = Message(QStringLiteral("fmain.pcoptdef"));
-    QStringList keep;
-    for (int r = 0; r < sg->rowCount(); ++r)
-        keep << (sg->item(r, ColType) ? sg->item(r, ColType)->data(kStoredTypeRole).toString() : QString());
-    const ExtraFieldDefinitionSet set = BuildExtraFieldDefinitions(rows(), keep);
+    std::vector<ExtraFieldGridRow> gridRows;
+    for (const QStringList& cells : rows()) {
+        const QTableWidgetItem* type = sg->item(static_cast<int>(gridRows.size()), ColType);
+        const QVariant stored = type ? type->data(kStoredTypeRole) : QVariant();
+        gridRows.push_back({cells, stored.isValid(), stored.toString()});
+    }
+    const ExtraFieldDefinitionSet set = BuildExtraFieldDefinitions(gridRows);
     if (!set.messageKey.isEmpty()) {
         QVariantList args;
         for (const QString& a : set.arguments)

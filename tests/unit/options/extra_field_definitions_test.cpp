@@ -71,8 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Types, ExtraFieldTypeTest,
                                            TypeCase{"Szöveg", "SN", "SN"}, TypeCase{"Lista", "SN", "L"},
                                            TypeCase{"Szöveg", "N", "N"}, TypeCase{"Választék", "v", "V"}));
 
-std::vector<QStringList> Rows(std::initializer_list<QStringList> rows) {
-    return std::vector<QStringList>(rows);
+// New rows, as typed into the grid.
+std::vector<ExtraFieldGridRow> Rows(std::initializer_list<QStringList> rows) {
+    std::vector<ExtraFieldGridRow> out;
+    for (const QStringList& cells : rows)
+        out.push_back({cells, false, QString()});
+    return out;
 }
 
 TEST(ExtraFieldDefinitionSet, SkipsBlankRowsAndLetsALaterRowReplaceAnEarlierOne) {
@@ -116,6 +120,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"zsak", QString::fromUtf8("Мешок"), "", "", "", ""}, "fmain.optnemwin1250", ColCaption},
         RefusalCase{{"zsak", "Zsák", "", "abc", "", ""}, "fmain.sghossz", ColLength},
         RefusalCase{{"zsak", "Zsák", "V", "5", QString(1000, QLatin1Char('x')), ""}, "fmain.sgtulhosszu", ColChoices}));
+
+// Emptying the name of a stored row is how a field is removed; a new row with text but no name is a mistake.
+TEST(ExtraFieldDefinitionSet, AStoredRowWithoutItsNameIsARemoval) {
+    std::vector<ExtraFieldGridRow> rows = {{{"nedv", "Nedvesség", "Szöveg", "5", "", ""}, true, "SN"},
+                                           {{"", "Telep", "Lista", "20", "", ""}, true, "L"}};
+    const ExtraFieldDefinitionSet set = BuildExtraFieldDefinitions(rows);
+    ASSERT_TRUE(set.messageKey.isEmpty());
+    ASSERT_EQ(set.definitions.size(), 1u);
+    EXPECT_EQ(set.definitions[0].text, QStringLiteral("nedv|Nedvesség|SN|5|||"));
+    rows[1].stored = false;
+    EXPECT_EQ(BuildExtraFieldDefinitions(rows).messageKey, QStringLiteral("fmain.sgnevures"));
+}
 
 TEST(ExtraFieldDefinitionSet, RemovedFieldsAreTheStoredNamesMissingFromTheSet) {
     const std::vector<ExtraFieldDefinition> stored = {
