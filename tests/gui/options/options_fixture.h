@@ -4,6 +4,9 @@
 #include "gui/mainwindow/main_window_fixture.h"
 #include "ui/main/options_page.h"
 
+#include <QPushButton>
+#include <QToolButton>
+
 namespace merleg::test {
 
 class OptionsPageTest : public MainWindowTest {
