@@ -187,10 +187,10 @@ TEST_F(ExtraFieldGridTest, ABadRowRefusesTheWholeSaveAndPointsAtIt) {
 }
 
 TEST_F(ExtraFieldGridTest, AWholeNumberTextKeepsItsTypeThroughASave) {
-    openFields({"zsak|Zsák|N|6|||", "db|Darab|SN|4|||"});
+    openFields({"zsak|Zsák|N|6|||", "darab|Darab|SN|4|||"});
     ASSERT_TRUE(grid().Save());
     EXPECT_EQ(ts("def00"), "zsak|Zsák|N|6|||");
-    EXPECT_EQ(ts("def01"), "db|Darab|SN|4|||");
+    EXPECT_EQ(ts("def01"), "darab|Darab|SN|4|||");
     EXPECT_TRUE(LoadExtraFields(data->mkSQL())[0].integer);
 }
 
