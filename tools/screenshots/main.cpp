@@ -8,10 +8,13 @@
 #include "base/clock.h"
 #include "base/command_line.h"
 #include "base/ini_file.h"
+#include "config/param_store.h"
+#include "config/parameter_types.h"
 #include "data/firebird.h"
 #include "masterdata/browse_sources.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"
+#include "ui/main/extra_field_grid.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/options_page.h"
@@ -30,8 +33,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 #include <cstdio>
 
 using namespace merleg;
@@ -224,8 +230,21 @@ int main(int argc, char* argv[]) {
             window.options->eszekciok->setCurrentIndex(printing);
             window.options->SectionChanged(printing);
         }
+        // One value that differs from its default shows the bold mark; the site gets its own value back.
+        const QString footer = data.params().GetParam(QStringLiteral("prt.lab"), QString());
+        const int footerRow = window.options->rowOf(QStringLiteral("prt.lab"));
+        if (footerRow >= 0) {
+            UpdateParameterValue(data.vksql(), QStringLiteral("prt.lab"), QStringLiteral("Köszönjük a szállítást!"));
+            window.options->SectionChanged(printing);
+            window.options->grdopt->setCurrentIndex(
+                window.options->parameters->index(window.options->rowOf(QStringLiteral("prt.lab")), 1));
+        }
         rc |= save(&window, out.filePath(QStringLiteral("options-parameters.png"))) ? 0 : 1;
+        if (footerRow >= 0)
+            UpdateParameterValue(data.vksql(), QStringLiteral("prt.lab"), footer);
         window.options->pcopt->setCurrentWidget(window.options->pcoptdef);
+        window.options->fields->sg->setFocus();
+        window.options->fields->sg->setCurrentCell(1, 2);
         rc |= save(&window, out.filePath(QStringLiteral("options-fields.png"))) ? 0 : 1;
         window.hide();
     }
