@@ -75,12 +75,13 @@ ExtraFieldGrid::ExtraFieldGrid(QWidget* parent, std::function<TData*()> data, st
     sghlplabel = new QLabel(this);
     sghlplabel->setObjectName(QStringLiteral("sghlplabel"));
     sghlplabel->setWordWrap(true);
+    sghlplabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     sghlplabel->setMinimumHeight(sghlplabel->fontMetrics().height() * 2 + 4);
     auto* bar = new QHBoxLayout;
     bar->addWidget(sghlplabel, 1);
     btnoptdefok = new QPushButton(QStringLiteral("módosítások érvényesítése"), this);
     btnoptdefok->setObjectName(QStringLiteral("btnoptdefok"));
-    bar->addWidget(btnoptdefok, 0, Qt::AlignTop);
+    bar->addWidget(btnoptdefok, 0, Qt::AlignVCenter);
     layout->addLayout(bar);
 
     sgpopup = new QMenu(this);
