@@ -80,6 +80,22 @@ TEST_F(ExtraFieldGridTest, ANameOfAListColumnIsRefusedAndKeepsTheCell) {
     EXPECT_EQ(asker.texts.size(), 1);
 }
 
+TEST_F(ExtraFieldGridTest, LeavingTheGridWithAReservedNameBringsTheFocusBack) {
+    openFields({});
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    sg().setFocus(Qt::OtherFocusReason);
+    type(0, ColName, "TARA");
+    grid().btnoptdefok->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(asker.texts.size(), 1);
+    EXPECT_EQ(asker.texts.first(), FormatText(Message("fmain.sgfoglaltnev"), {"tara"}));
+    EXPECT_TRUE(sg().hasFocus());
+    EXPECT_EQ(sg().currentColumn(), static_cast<int>(ColName));
+    // Nothing was saved on the way out.
+    EXPECT_EQ(ts("defcount"), "0");
+}
+
 TEST_F(ExtraFieldGridTest, AClickOnTheTypePopsUpTheMenuAndANamedLastRowGetsAnEmptyOneBelow) {
     openFields({"nedv|Nedvesség|S|5|||"});
     QMenu* shown = nullptr;
