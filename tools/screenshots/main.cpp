@@ -1,6 +1,6 @@
 // merleg-screenshots: opens the main window on a site (demo data) and saves pictures of the home page, the
-// list page, a look-up browser, the record dialog and the ticket window (a new ticket, an open one weighed,
-// a closed one).
+// list page, a look-up browser, the record dialog, the ticket window (a new ticket, an open one weighed, a
+// closed one) and the options page's tabs of the ticket logo, the parameters and the extra fields.
 //   merleg-screenshots [--today YYYY-MM-DD] [--weight KG] SITE-FOLDER OUTPUT-FOLDER
 // Run it under a display (xvfb-run) so the pictures show the fonts of a desktop.
 #include "app/data_module.h"
@@ -8,6 +8,8 @@
 #include "base/clock.h"
 #include "base/command_line.h"
 #include "base/ini_file.h"
+#include "config/param_store.h"
+#include "config/parameter_types.h"
 #include "data/firebird.h"
 #include "masterdata/browse_sources.h"
 #include "masterdata/record_form.h"
@@ -18,20 +20,30 @@
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/masterdata/record_dialog.h"
+#include "ui/main/extra_field_grid.h"
+#include "ui/main/list_page.h"
+#include "ui/main/main_window.h"
+#include "ui/main/options_page.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/weighing/ticket_window.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
 #include <cstdio>
 
 using namespace merleg;
@@ -55,6 +67,31 @@ void typeInto(QLineEdit* edit, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(edit, &press);
     }
+}
+
+// A small company logo for the ticket, drawn once into the temporary folder.
+QString demoLogo() {
+    QImage image(360, 160, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc6, 0x8e, 0x17));
+    p.drawEllipse(QRectF(16, 24, 112, 112));
+    p.setBrush(QColor(0x2e, 0x7d, 0x32));
+    p.drawEllipse(QRectF(44, 52, 56, 56));
+    p.setPen(QColor(0x1b, 0x3a, 0x1d));
+    QFont font(QStringLiteral("DejaVu Sans"), 30, QFont::Bold);
+    p.setFont(font);
+    p.drawText(QRectF(140, 30, 220, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("AGRO"));
+    font.setPointSize(16);
+    font.setBold(false);
+    p.setFont(font);
+    p.drawText(QRectF(140, 86, 220, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Terménytároló Kft."));
+    p.end();
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("merleg-demo-logo.png"));
+    image.save(path);
+    return path;
 }
 
 int fail(const QString& text) {
@@ -193,6 +230,40 @@ int main(int argc, char* argv[]) {
             rc |= save(&ticket, out.filePath(QStringLiteral("ticket-closed.png"))) ? 0 : 1;
             ticket.reject();
         }
+        // The options page: its values from the cache only, so the site keeps its own.
+        data.params().setCached(QStringLiteral("mjegy.logonev"), demoLogo());
+        data.params().setCached(QStringLiteral("mjegy.logopoz"), QStringLiteral("12x8"));
+        data.params().setCached(QStringLiteral("mjegy.logoszel"), QStringLiteral("45"));
+        data.params().setCached(QStringLiteral("mjegy.alairok"), QStringLiteral("Kovács Éva|Szabó Ödön|"));
+        data.params().setCached(QStringLiteral("mjegy.alairo"), QStringLiteral("Kovács Éva"));
+        window.options->LoadOptionValues();
+        window.btnoptions->click();
+        rc |= save(&window, out.filePath(QStringLiteral("options-personal.png"))) ? 0 : 1;
+        window.options->pcopt->setCurrentWidget(window.options->pcoptpar);
+        const int printing = static_cast<int>(data.params()
+                                                  .GetParam(QStringLiteral("sys.szekcio"), QString())
+                                                  .split(QLatin1Char('|'))
+                                                  .indexOf(QStringLiteral("prt")));
+        if (printing >= 0) {
+            window.options->eszekciok->setCurrentIndex(printing);
+            window.options->SectionChanged(printing);
+        }
+        // One value that differs from its default shows the bold mark; the site gets its own value back.
+        const QString footer = data.params().GetParam(QStringLiteral("prt.lab"), QString());
+        const int footerRow = window.options->rowOf(QStringLiteral("prt.lab"));
+        if (footerRow >= 0) {
+            UpdateParameterValue(data.vksql(), QStringLiteral("prt.lab"), QStringLiteral("Köszönjük a szállítást!"));
+            window.options->SectionChanged(printing);
+            window.options->grdopt->setCurrentIndex(
+                window.options->parameters->index(window.options->rowOf(QStringLiteral("prt.lab")), 1));
+        }
+        rc |= save(&window, out.filePath(QStringLiteral("options-parameters.png"))) ? 0 : 1;
+        if (footerRow >= 0)
+            UpdateParameterValue(data.vksql(), QStringLiteral("prt.lab"), footer);
+        window.options->pcopt->setCurrentWidget(window.options->pcoptdef);
+        window.options->fields->sg->setFocus();
+        window.options->fields->sg->setCurrentCell(1, 2);
+        rc |= save(&window, out.filePath(QStringLiteral("options-fields.png"))) ? 0 : 1;
         window.hide();
     }
     fb::ShutdownClient();

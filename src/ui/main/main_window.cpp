@@ -474,6 +474,9 @@ bool Tfmerlegmain::Prepare() {
                                                QStringLiteral("3000"))) > 0 ||
         remote);
 
+    // Step 19: the ticket logo and signatory of the options page.
+    options->LoadOptionValues();
+
     // Steps 21 and 22: the print menu and the database menu.
     buildPrintMenu();
     buildDatabaseMenu();
@@ -609,7 +612,9 @@ void Tfmerlegmain::showPage(const QString& name) {
 
 void Tfmerlegmain::pageChanged() {
     const QString page = currentPage();
-    // Saving the options belongs to the options part of the program; nothing on this page changes them yet.
+    // An administrator without the options right sees only the users tab: nothing of the others is written back.
+    if (PrevPage == QLatin1String("mopt") && page != QLatin1String("mopt") && data_ && data_->user.OptionsRight)
+        options->saveopciok();
     jobbnote->setCurrentIndex(page == QLatin1String("mview") ? 1 : 0);
     if (page == QLatin1String("mview"))
         setStatusText(QString());
