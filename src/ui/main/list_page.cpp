@@ -13,9 +13,12 @@
 #include "masterdata/browse_sources.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/cumulation_dialog.h"
+#include "ui/main/date_entry.h"
+#include "ui/main/filter_grid.h"
 #include "ui/main/filter_more_dialog.h"
 #include "ui/main/icons.h"
 #include "ui/main/list_view_model.h"
+#include "ui/main/main_colours.h"
 #include "ui/main/main_window.h"
 #include "ui/main/weighing_actions.h"
 #include "ui/masterdata/table_browser.h"
@@ -24,7 +27,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -137,6 +139,7 @@ ListPage::ListPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
     start = QDateTime(today.addMonths(-3), QTime(0, 0));
     end = QDateTime(today, QTime(0, 0));
     datesChanged();
+    setReadingTabOrder();
 }
 
 ListPage::~ListPage() = default;
@@ -162,10 +165,14 @@ void ListPage::buildGrid() {
     grmerlegview->setSelectionBehavior(QAbstractItemView::SelectRows);
     grmerlegview->setSelectionMode(QAbstractItemView::SingleSelection);
     grmerlegview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move in the grid; Tab and Shift+Tab leave it for the next control.
+    grmerlegview->setTabKeyNavigation(false);
     grmerlegview->setAlternatingRowColors(true);
     grmerlegview->setMouseTracking(true);
     grmerlegview->setWordWrap(false);
     grmerlegview->verticalHeader()->hide();
+    // On a wide screen the last column takes the rest of the row instead of leaving a blank.
+    grmerlegview->horizontalHeader()->setStretchLastSection(true);
     // Fixed row heights keep a long list cheap to lay out: only the rows on screen are asked for.
     grmerlegview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grmerlegview->verticalHeader()->setDefaultSectionSize(grmerlegview->fontMetrics().height() + 8);
@@ -180,6 +187,15 @@ void ListPage::buildGrid() {
     connect(grmerlegview, &ListGrid::tareKey, main_, [this] { main_->acmjtara->trigger(); });
     connect(grmerlegview, &QTableView::doubleClicked, this, [this] { btnmeditClick(); });
     connect(grmerlegview, &QTableView::clicked, this, [this] { gridClicked(); });
+
+    // Over an empty list: that no ticket matches the filters, rather than a blank grid.
+    lnincsjegy = new QLabel(QStringLiteral("Nincs a keresési feltételeknek megfelelő mérlegjegy."), grmerlegview);
+    lnincsjegy->setObjectName(QStringLiteral("lnincsjegy"));
+    lnincsjegy->setAlignment(Qt::AlignCenter);
+    lnincsjegy->setWordWrap(true);
+    lnincsjegy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lnincsjegy->hide();
+    grmerlegview->installEventFilter(this);
 
     pnlsumma = new QWidget(this);
     pnlsumma->setObjectName(QStringLiteral("pnlsumma"));
@@ -249,11 +265,10 @@ void ListPage::buildControls() {
     ops->addStretch(1);
     v->addLayout(ops);
 
-    // The filter.
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    rgmnem = new QGroupBox(QStringLiteral("Mozgásnem"), pnlviewcont);
+    // The filter: its fields in reading order, in as many columns as the page's width allows.
+    filters_ = new FilterGrid(pnlviewcont);
+    filters_->setObjectName(QStringLiteral("pnlfilter"));
+    rgmnem = new QGroupBox(QStringLiteral("Mozgásnem"), filters_);
     rgmnem->setObjectName(QStringLiteral("rgmnem"));
     auto* kinds = new QHBoxLayout(rgmnem);
     kinds->setContentsMargins(6, 2, 6, 2);
@@ -266,91 +281,81 @@ void ListPage::buildControls() {
     }
     rgmnemButtons->button(0)->setChecked(true);
     connect(rgmnemButtons, &QButtonGroup::idClicked, this, [this] { rgmnemClick(); });
-    grid->addWidget(rgmnem, 0, 0, 1, 4);
+    TabStopOnCheckedButton(rgmnemButtons);
 
-    lmtol = new QLabel(QStringLiteral("Kezdő:"), pnlviewcont);
-    lmtol->setObjectName(QStringLiteral("lmtol"));
-    dttol = new QDateEdit(pnlviewcont);
+    auto label = [&](QLabel*& l, const char* name, const char* caption) {
+        l = new QLabel(QString::fromUtf8(caption), filters_);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    };
+    label(lmtol, "lmtol", "Kezdő:");
+    dttol = new DateBox(filters_);
     dttol->setObjectName(QStringLiteral("dttol"));
-    lmig = new QLabel(QStringLiteral("Záró:"), pnlviewcont);
-    lmig->setObjectName(QStringLiteral("lmig"));
-    dtig = new QDateEdit(pnlviewcont);
+    label(lmig, "lmig", "Záró:");
+    dtig = new DateBox(filters_);
     dtig->setObjectName(QStringLiteral("dtig"));
-    for (QDateEdit* d : {dttol, dtig}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
-        connect(d, &QDateEdit::dateChanged, this, [this, d](const QDate& date) {
+    for (DateBox* d : {dttol, dtig}) {
+        // Enter in a date searches, as it does in every other filter field.
+        connect(d, &DateBox::entered, this, &ListPage::btnfilterClick);
+        connect(d, &QDateTimeEdit::dateChanged, this, [this, d](const QDate& date) {
             if (settingDates_)
                 return;
             QDateTime& target = d == dttol ? start : end;
             target = QDateTime(date, target.time());
         });
     }
-    grid->addWidget(lmtol, 0, 4, Qt::AlignRight);
-    grid->addWidget(dttol, 0, 5);
-    grid->addWidget(lmig, 0, 6, Qt::AlignRight);
-    grid->addWidget(dtig, 0, 7);
 
-    lmnem = flatButton(pnlviewcont, "lmnem", QStringLiteral("Mozgásnem:"));
-    emmnem = box(pnlviewcont, "emmnem");
-    lmfrsz = flatButton(pnlviewcont, "lmfrsz", QStringLiteral("Gépjármű:"));
-    emfrsz = box(pnlviewcont, "emfrsz");
-    lmcikk = flatButton(pnlviewcont, "lmcikk", QStringLiteral("Cikk:"));
-    emcikk = box(pnlviewcont, "emcikk");
-    lmpartner = flatButton(pnlviewcont, "lmpartner", QStringLiteral("Ügyfél:"));
-    empartner = box(pnlviewcont, "empartner");
-    lmfuvar = flatButton(pnlviewcont, "lmfuvar", QStringLiteral("Fuvarozó:"));
-    emfuvar = box(pnlviewcont, "emfuvar");
-    lbmj = new QLabel(QStringLiteral("Megjegyzés:"), pnlviewcont);
-    lbmj->setObjectName(QStringLiteral("lbmj"));
-    emj = new QComboBox(pnlviewcont);
+    lmfrsz = flatButton(filters_, "lmfrsz", QStringLiteral("Gépjármű:"));
+    emfrsz = box(filters_, "emfrsz");
+    lmcikk = flatButton(filters_, "lmcikk", QStringLiteral("Cikk:"));
+    emcikk = box(filters_, "emcikk");
+    lmnem = flatButton(filters_, "lmnem", QStringLiteral("Mozgásnem:"));
+    emmnem = box(filters_, "emmnem");
+    lmpartner = flatButton(filters_, "lmpartner", QStringLiteral("Ügyfél:"));
+    empartner = box(filters_, "empartner");
+    lmfuvar = flatButton(filters_, "lmfuvar", QStringLiteral("Fuvarozó:"));
+    emfuvar = box(filters_, "emfuvar");
+    label(lbmj, "lbmj", "Megjegyzés:");
+    emj = new QComboBox(filters_);
     emj->setObjectName(QStringLiteral("emj"));
     emj->setEditable(true);
     emj->setInsertPolicy(QComboBox::NoInsert);
     emj->setMinimumWidth(140);
+    searchOnEnter(emj);
 
-    grid->addWidget(lmfrsz, 1, 0, Qt::AlignRight);
-    grid->addWidget(emfrsz, 1, 1);
-    grid->addWidget(lmcikk, 1, 2, Qt::AlignRight);
-    grid->addWidget(emcikk, 1, 3);
-    grid->addWidget(lmnem, 1, 4, Qt::AlignRight);
-    grid->addWidget(emmnem, 1, 5);
-    grid->addWidget(lmpartner, 2, 0, Qt::AlignRight);
-    grid->addWidget(empartner, 2, 1);
-    grid->addWidget(lmfuvar, 2, 2, Qt::AlignRight);
-    grid->addWidget(emfuvar, 2, 3);
-    grid->addWidget(lbmj, 2, 4, Qt::AlignRight);
-    grid->addWidget(emj, 2, 5);
-
-    auto* act = new QHBoxLayout;
-    btnfilter = new QPushButton(QStringLiteral("Keresés"), pnlviewcont);
+    auto* actions = new QWidget(filters_);
+    actions->setObjectName(QStringLiteral("pnlfilterbtns"));
+    auto* act = new QHBoxLayout(actions);
+    act->setContentsMargins(0, 0, 0, 0);
+    btnfilter = new QPushButton(QStringLiteral("Keresés"), actions);
     btnfilter->setObjectName(QStringLiteral("btnfilter"));
     btnfilter->setAutoDefault(false);
     btnfilter->setProperty("accent", true);
-    tool(btnfilternull, pnlviewcont, "btnfilternull", "reset", "Keresési feltételek alaphelyzetbe állítása");
-    tool(btnfiltermore, pnlviewcont, "btnfiltermore", "more", "További keresési feltételek");
+    tool(btnfilternull, actions, "btnfilternull", "reset", "Keresési feltételek alaphelyzetbe állítása");
+    tool(btnfiltermore, actions, "btnfiltermore", "more", "További keresési feltételek");
     act->addWidget(btnfilter);
     act->addWidget(btnfilternull);
     act->addWidget(btnfiltermore);
-    grid->addLayout(act, 2, 6, 1, 2);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 2);
-    grid->setColumnStretch(5, 2);
-    v->addLayout(grid);
+    act->addStretch(1);
 
-    // Places 1 to 3 of the extra filter fields lie in their own row; the others in the hidden panel that
-    // the further-conditions window copies.
-    auto* extraRow = new QWidget(pnlviewcont);
-    extraRow->setObjectName(QStringLiteral("pnlextra"));
-    auto* er = new QHBoxLayout(extraRow);
-    er->setContentsMargins(0, 0, 0, 0);
-    extraRow->hide();
-    v->addWidget(extraRow);
+    filters_->addField(nullptr, rgmnem, 2);
+    filters_->addField(lmtol, dttol);
+    filters_->addField(lmig, dtig);
+    filters_->addField(lmfrsz, emfrsz);
+    filters_->addField(lmcikk, emcikk);
+    filters_->addField(lmnem, emmnem);
+    filters_->addField(lmpartner, empartner);
+    filters_->addField(lmfuvar, emfuvar);
+    filters_->addField(lbmj, emj);
+    filters_->setTrailing(actions);
+    v->addWidget(filters_);
+
+    // Places 4 and beyond of the extra filter fields lie in the hidden panel that the further-conditions
+    // window copies; places 1 to 3 join the fields above.
     pnFilterMore = new QWidget(this);
     pnFilterMore->setObjectName(QStringLiteral("pnFilterMore"));
     new QGridLayout(pnFilterMore);
     pnFilterMore->hide();
-
     // A box's look-up identifier is forgotten as soon as its text changes.
     connect(emcikk, &QLineEdit::textChanged, this, [this] { SelArticle = 0; });
     connect(empartner, &QLineEdit::textChanged, this, [this] { SelPartner = 0; });
@@ -412,7 +417,41 @@ bool ListPage::eventFilter(QObject* watched, QEvent* event) {
         openCumulationStart();
         return true;
     }
+    if (watched == grmerlegview && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        placeEmptyListText();
+    // Enter in a choice box searches, as in the text boxes (an open drop-down list takes its own Enter).
+    if (event->type() == QEvent::KeyPress && watched->property("searchesOnEnter").toBool()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnfilterClick();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void ListPage::placeEmptyListText() {
+    QWidget* viewport = grmerlegview->viewport();
+    const QRect area(viewport->mapTo(grmerlegview, QPoint(0, 0)), viewport->size());
+    lnincsjegy->setGeometry(area.adjusted(12, grmerlegview->horizontalHeader()->height() > 0 ? 8 : 0, -12, 0));
+    lnincsjegy->raise();
+}
+
+void ListPage::updateEmptyListText() {
+    TData* data = main_->data();
+    const bool empty = data && data->queries().list().isOpen() && rowCount() == 0;
+    lnincsjegy->setVisible(empty);
+    if (empty)
+        placeEmptyListText();
+}
+
+void ListPage::searchOnEnter(QComboBox* combo) {
+    combo->setProperty("searchesOnEnter", true);
+    combo->installEventFilter(this);
+    if (QLineEdit* edit = combo->lineEdit()) {
+        edit->setProperty("searchesOnEnter", true);
+        edit->installEventFilter(this);
+    }
 }
 
 void ListPage::datesChanged() {
@@ -423,19 +462,16 @@ void ListPage::datesChanged() {
 }
 
 void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
-    auto* extraRow = pnlviewcont->findChild<QWidget*>(QStringLiteral("pnlextra"));
-    auto* rowLayout = static_cast<QHBoxLayout*>(extraRow->layout());
     auto* moreLayout = static_cast<QGridLayout*>(pnFilterMore->layout());
     std::vector<const Tmezodef*> filters;
     for (const Tmezodef& d : fields)
         if (d.isSearchField() && !d.name.isEmpty())
             filters.push_back(&d);
     const int n = static_cast<int>(filters.size());
-    QWidget* previous = emmnem;
     int place = 0;
     for (const Tmezodef* d : filters) {
         ++place;
-        QWidget* parent = place <= 3 ? extraRow : pnFilterMore;
+        QWidget* parent = place <= 3 ? static_cast<QWidget*>(filters_) : pnFilterMore;
         ExtraFilterControl c;
         c.field = d;
         c.place = place;
@@ -448,7 +484,7 @@ void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
         } else {
             auto* l = new QLabel(caption, parent);
             l->setObjectName(QStringLiteral("lmj") + d->name);
-            l->setAlignment(Qt::AlignCenter);
+            l->setAlignment(place <= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
             c.caption = l;
         }
         if (d->kind == Tmezodef::ValueList) {
@@ -459,6 +495,7 @@ void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
             combo->setMaxVisibleItems(12);
             combo->setCurrentIndex(0);
             combo->setMinimumWidth(n < 3 ? 140 : 90);
+            searchOnEnter(combo);
             c.value = combo;
         } else {
             auto* e = new QLineEdit(parent);
@@ -470,26 +507,33 @@ void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
             c.value = e;
         }
         if (place <= 3) {
-            rowLayout->addWidget(c.caption);
-            rowLayout->addWidget(c.value, 1);
+            // A choice box counts as two places when there are fewer than three fields.
+            filters_->addField(c.caption, c.value, qobject_cast<QComboBox*>(c.value) && n < 3 ? 2 : 1);
         } else {
             moreLayout->addWidget(c.caption, place - 4, 0, Qt::AlignRight);
             moreLayout->addWidget(c.value, place - 4, 1);
         }
-        // The value boxes follow emmnem in the tab order.
-        setTabOrder(previous, c.value);
-        previous = c.value;
         extras_.push_back(c);
     }
     for (const ExtraFilterControl& c : extras_)
         if (auto* b = qobject_cast<QPushButton*>(c.caption))
             connect(b, &QPushButton::clicked, this, [this, c] { lookupCode(c, c.value); });
-    if (!extras_.empty())
-        setTabOrder(previous, emfrsz);
-    extraRow->setVisible(place > 0);
-    rowLayout->addStretch(1);
     btnfiltermore->setVisible(place >= 4 || GetParam(QStringLiteral("attekint.oraperc")) == QLatin1String("1") ||
                               !GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty());
+    setReadingTabOrder();
+}
+
+void ListPage::setReadingTabOrder() {
+    // Tab follows the page as it is read: the grid, the operations row, then the filters row by row.
+    QList<QWidget*> order{grmerlegview};
+    for (QWidget* w : pnlviewcont->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != filters_)
+            for (QWidget* inner : QList<QWidget*>{w} + w->findChildren<QWidget*>())
+                if (inner->focusPolicy() != Qt::NoFocus && !order.contains(inner))
+                    order << inner;
+    order += filters_->readingOrder();
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void ListPage::Prepare() {
@@ -580,13 +624,13 @@ void ListPage::SetFilter() {
 }
 
 void ListPage::setStateColours() {
-    static const char* const colours[] = {"#f9a825", "#2e7d32", "#9e9e9e"};
-    const int state = listState();
+    const int state = qBound(0, listState(), 2);
+    const MainColours& colours = MainWindowColours();
     const QStringList items = Message(QStringLiteral("mainlistaszuro")).split(QLatin1Char('|'));
     lstate->setText(state < items.size() ? items.at(state) : QString());
-    lstate->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; border-radius: 4px; "
+    lstate->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: bold; border-radius: 4px; "
                                          "padding: 3px 10px;")
-                              .arg(QLatin1String(colours[qBound(0, state, 2)])));
+                              .arg(colours.badgeBackground[state].name(), colours.badgeText[state].name()));
 }
 
 void ListPage::showColumns() {
@@ -594,9 +638,11 @@ void ListPage::showColumns() {
     if (!data || view_->sourceModel() == nullptr)
         return;
     const auto& columns = data->queries().list().columns();
-    // Widths are in characters; a digit is as wide as the widest of them.
+    // Widths are in characters: numbers and times in digits (as wide as the widest of them), names in
+    // average letters, so a small screen still shows the weights beside the names.
     const QFontMetrics metrics = grmerlegview->fontMetrics();
-    const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int digitWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int letterWidth = metrics.averageCharWidth();
     QFont boldFont = grmerlegview->horizontalHeader()->font();
     boldFont.setBold(true);
     const QFontMetrics titleMetrics(boldFont);
@@ -609,9 +655,14 @@ void ListPage::showColumns() {
             visible = dateColumn_ != QLatin1String("CRIDO");
         grmerlegview->setColumnHidden(i, !visible);
         // The operator's own widths stay until the columns change.
-        if (visible && sizedColumns_ != columns.size())
-            grmerlegview->setColumnWidth(i, qMax(qMax(4, c.width > 0 ? c.width : 10) * charWidth + 14,
-                                                 titleMetrics.horizontalAdvance(c.title) + 18));
+        if (visible && sizedColumns_ != columns.size()) {
+            const bool text = c.format == ListColumn::Format::Plain &&
+                              (c.calc == ListColumn::Calc::None || c.calc == ListColumn::Calc::ExtraField);
+            const int chars = qMax(4, c.width > 0 ? c.width : 10);
+            grmerlegview->setColumnWidth(
+                i, qMax(chars * (text ? letterWidth : digitWidth) + 12,
+                        titleMetrics.horizontalAdvance(c.title + QStringLiteral(" \u25B2")) + 16));
+        }
     }
     sizedColumns_ = columns.size();
     view_->setKindColumn(data->queries().list().columnOf(QStringLiteral("MNEMTIPUS")));
@@ -622,7 +673,7 @@ void ListPage::markSortedColumn() {
     TData* data = main_->data();
     if (!data)
         return;
-    view_->setSortedColumn(data->queries().list().columnOf(order_.field));
+    view_->setSortedColumn(data->queries().list().columnOf(order_.field), order_.ascending);
 }
 
 int ListPage::rowCount() const {
@@ -654,6 +705,7 @@ void ListPage::Requery(int merlegid) {
     showColumns();
     placeCursor(merlegid);
     SetSummaCimkek();
+    updateEmptyListText();
     main_->TetlensegIndit();
 }
 
@@ -935,6 +987,8 @@ void ListPage::openFilterMore() {
 
 void ListPage::retranslate() {
     sizedColumns_ = 0;
+    for (DateBox* d : {dttol, dtig})
+        d->applyLocale(UiLocale());
     const QStringList kinds = Message(QStringLiteral("mainmnemszuro")).split(QLatin1Char('|'));
     for (int i = 0; i < 5 && i < kinds.size(); ++i)
         rgmnemButtons->button(i)->setText(kinds.at(i));

@@ -2,6 +2,7 @@
 // sorting and the operations on the selected ticket.
 #pragma once
 
+#include "ui/main/date_entry.h"
 #include "weighing/list_filter.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class QButtonGroup;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QIdentityProxyModel;
 class QLabel;
@@ -22,6 +22,7 @@ class QToolButton;
 namespace merleg {
 
 class BrowseDataset;
+class FilterGrid;
 class ListViewModel;
 class Tfmerlegmain;
 struct Tmezodef;
@@ -98,6 +99,7 @@ public:
     QLabel* ltotaltiszta = nullptr;
     QLabel* lstate = nullptr;
     ListGrid* grmerlegview = nullptr;
+    QLabel* lnincsjegy = nullptr; // over the grid when no ticket matches the filters
     QWidget* pnlsumma = nullptr;
     QLabel* lfiltermore = nullptr;
     QLabel* lsumtiszta = nullptr;
@@ -120,9 +122,9 @@ public:
     QPushButton* lmnem = nullptr;
     QLineEdit* emmnem = nullptr;
     QLabel* lmtol = nullptr;
-    QDateEdit* dttol = nullptr;
+    DateBox* dttol = nullptr;
     QLabel* lmig = nullptr;
-    QDateEdit* dtig = nullptr;
+    DateBox* dtig = nullptr;
     QPushButton* lmfrsz = nullptr;
     QLineEdit* emfrsz = nullptr;
     QPushButton* lmcikk = nullptr;
@@ -167,8 +169,13 @@ private:
     void setStateColours();
     bool onListPage() const;
     void datesChanged();
+    void searchOnEnter(QComboBox* combo);
+    void setReadingTabOrder();
+    void placeEmptyListText();
+    void updateEmptyListText();
 
     Tfmerlegmain* main_;
+    FilterGrid* filters_ = nullptr;
     ListViewModel* view_ = nullptr;
     ListOrder order_;
     std::vector<ExtraFilterControl> extras_;
