@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -155,8 +156,44 @@ void ListPage::buildHeader() {
     ltotaltiszta = namedLabel(pnListHeader, "ltotaltiszta");
     for (QLabel* l : {lPrevNetto, lPrevTiszta, ltotalnetto, ltotaltiszta})
         l->installEventFilter(this);
-    fillStrip(pnListHeader, {lPrevNetto, lPrevTiszta}, {ltotalnetto, ltotaltiszta});
+    auto* grid = new QGridLayout(pnListHeader);
+    grid->setContentsMargins(8, 2, 8, 2);
+    grid->setVerticalSpacing(0);
+    arrangeHeader();
     pnListHeader->setVisible(false);
+}
+
+void ListPage::arrangeHeader() {
+    // The earlier and the cumulated totals on one line when they fit, else the net ones over the clean ones.
+    auto* grid = static_cast<QGridLayout*>(pnListHeader->layout());
+    int wanted = 40;
+    for (QLabel* l : {lPrevNetto, lPrevTiszta, ltotalnetto, ltotaltiszta})
+        wanted += l->isHidden() ? 0 : l->sizeHint().width();
+    const bool oneLine = wanted <= width();
+    if (!grid->isEmpty() && oneLine == headerOnOneLine_)
+        return;
+    headerOnOneLine_ = oneLine;
+    for (QLabel* l : {lPrevNetto, lPrevTiszta, ltotalnetto, ltotaltiszta})
+        grid->removeWidget(l);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 0);
+    if (oneLine) {
+        grid->addWidget(lPrevNetto, 0, 0);
+        grid->addWidget(lPrevTiszta, 0, 1);
+        grid->addWidget(ltotalnetto, 0, 3);
+        grid->addWidget(ltotaltiszta, 0, 4);
+    } else {
+        grid->addWidget(lPrevNetto, 0, 0);
+        grid->addWidget(lPrevTiszta, 1, 0);
+        grid->addWidget(ltotalnetto, 0, 3);
+        grid->addWidget(ltotaltiszta, 1, 3);
+    }
+    grid->setColumnStretch(2, 1);
+}
+
+void ListPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangeHeader();
 }
 
 void ListPage::buildGrid() {
@@ -171,8 +208,6 @@ void ListPage::buildGrid() {
     grmerlegview->setMouseTracking(true);
     grmerlegview->setWordWrap(false);
     grmerlegview->verticalHeader()->hide();
-    // On a wide screen the last column takes the rest of the row instead of leaving a blank.
-    grmerlegview->horizontalHeader()->setStretchLastSection(true);
     // Fixed row heights keep a long list cheap to lay out: only the rows on screen are asked for.
     grmerlegview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grmerlegview->verticalHeader()->setDefaultSectionSize(grmerlegview->fontMetrics().height() + 8);
@@ -182,6 +217,10 @@ void ListPage::buildGrid() {
     view_ = new ListViewModel(this);
     grmerlegview->setModel(view_);
     connect(grmerlegview->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListPage::titleClick);
+    connect(grmerlegview->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!sizingColumns_)
+            ownWidths_ = true;
+    });
     connect(grmerlegview, &ListGrid::activity, main_, &Tfmerlegmain::NemTetlen);
     connect(grmerlegview, &ListGrid::grossKey, main_, [this] { main_->acmjbtto->trigger(); });
     connect(grmerlegview, &ListGrid::tareKey, main_, [this] { main_->acmjtara->trigger(); });
@@ -195,7 +234,7 @@ void ListPage::buildGrid() {
     lnincsjegy->setWordWrap(true);
     lnincsjegy->setAttribute(Qt::WA_TransparentForMouseEvents);
     lnincsjegy->hide();
-    grmerlegview->installEventFilter(this);
+    grmerlegview->viewport()->installEventFilter(this);
 
     pnlsumma = new QWidget(this);
     pnlsumma->setObjectName(QStringLiteral("pnlsumma"));
@@ -417,8 +456,12 @@ bool ListPage::eventFilter(QObject* watched, QEvent* event) {
         openCumulationStart();
         return true;
     }
-    if (watched == grmerlegview && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    // The viewport's own size: the grid's resize comes to a filter before the viewport is laid out.
+    if (grmerlegview && watched == grmerlegview->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         placeEmptyListText();
+        showColumns();
+    }
     // Enter in a choice box searches, as in the text boxes (an open drop-down list takes its own Enter).
     if (event->type() == QEvent::KeyPress && watched->property("searchesOnEnter").toBool()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -646,23 +689,45 @@ void ListPage::showColumns() {
     QFont boldFont = grmerlegview->horizontalHeader()->font();
     boldFont.setBold(true);
     const QFontMetrics titleMetrics(boldFont);
+    if (sizedColumns_ != columns.size())
+        ownWidths_ = false;
+    const int viewportWidth = grmerlegview->viewport()->width();
+    const bool resize = !ownWidths_ && (sizedColumns_ != columns.size() || sizedWidth_ != viewportWidth);
+    std::vector<int> widths(columns.size(), 0);
+    std::vector<bool> text(columns.size(), false);
+    int total = 0;
+    int textTotal = 0;
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        const ListColumn& c = columns[static_cast<size_t>(i)];
+        const auto k = static_cast<size_t>(i);
+        const ListColumn& c = columns[k];
         bool visible = c.visible;
         if (c.field == QLatin1String("CRIDO"))
             visible = dateColumn_ == QLatin1String("CRIDO");
         else if (c.field == QLatin1String("PRINTIDO"))
             visible = dateColumn_ != QLatin1String("CRIDO");
         grmerlegview->setColumnHidden(i, !visible);
-        // The operator's own widths stay until the columns change.
-        if (visible && sizedColumns_ != columns.size()) {
-            const bool text = c.format == ListColumn::Format::Plain &&
-                              (c.calc == ListColumn::Calc::None || c.calc == ListColumn::Calc::ExtraField);
-            const int chars = qMax(4, c.width > 0 ? c.width : 10);
-            grmerlegview->setColumnWidth(
-                i, qMax(chars * (text ? letterWidth : digitWidth) + 12,
-                        titleMetrics.horizontalAdvance(c.title + QStringLiteral(" \u25B2")) + 16));
+        if (!visible)
+            continue;
+        text[k] = c.format == ListColumn::Format::Plain &&
+                  (c.calc == ListColumn::Calc::None || c.calc == ListColumn::Calc::ExtraField);
+        const int chars = qMax(4, c.width > 0 ? c.width : 10);
+        widths[k] = qMax(chars * (text[k] ? letterWidth : digitWidth) + 12,
+                         titleMetrics.horizontalAdvance(c.title + QStringLiteral(" \u25B2")) + 16);
+        total += widths[k];
+        textTotal += text[k] ? widths[k] : 0;
+    }
+    // The operator's own widths stay until the columns change. A wide screen gives its room to the names.
+    if (resize) {
+        sizingColumns_ = true;
+        sizedWidth_ = viewportWidth;
+        const int room = viewportWidth - total - 4;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (widths[k] == 0)
+                continue;
+            const int extra = room > 0 && textTotal > 0 && text[k] ? room * widths[k] / textTotal : 0;
+            grmerlegview->setColumnWidth(static_cast<int>(k), widths[k] + extra);
         }
+        sizingColumns_ = false;
     }
     sizedColumns_ = columns.size();
     view_->setKindColumn(data->queries().list().columnOf(QStringLiteral("MNEMTIPUS")));
@@ -726,6 +791,7 @@ void ListPage::placeCursor(int merlegid) {
 }
 
 void ListPage::SetSummaCimkek() {
+    const auto arrange = qScopeGuard([this] { arrangeHeader(); });
     TData* data = main_->data();
     if (!data)
         return;

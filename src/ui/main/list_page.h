@@ -152,6 +152,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildHeader();
@@ -172,6 +173,7 @@ private:
     void searchOnEnter(QComboBox* combo);
     void setReadingTabOrder();
     void placeEmptyListText();
+    void arrangeHeader();
     void updateEmptyListText();
 
     Tfmerlegmain* main_;
@@ -181,7 +183,11 @@ private:
     std::vector<ExtraFilterControl> extras_;
     QString dateColumn_ = QStringLiteral("CRIDO");
     bool settingDates_ = false;
+    bool headerOnOneLine_ = true;
     size_t sizedColumns_ = 0; // the column count the widths were set for
+    int sizedWidth_ = -1;     // the grid's width they were set for
+    bool ownWidths_ = false;  // the operator has set widths of his own
+    bool sizingColumns_ = false;
     friend class TfFilterMore;
 };
 

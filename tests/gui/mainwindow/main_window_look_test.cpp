@@ -73,7 +73,7 @@ protected:
         MainWindowTest::TearDown();
     }
     void openAt(const QSize& size, int tickets = 0) {
-        open({{"attekint.szezon", "2024.05.01"}});
+        open({{"attekint.szezon", "2024.05.01"}, {"attekint.gongyolites", "1"}});
         const int customer = partner(QStringLiteral("Bácskai Gabona Termelő és Kereskedelmi Kft."));
         const int wheat = article(QStringLiteral("Őszi búza"), QStringLiteral("t"));
         for (int i = 0; i < tickets; ++i) {
@@ -131,6 +131,43 @@ TEST_F(MainWindowLook, TheChosenListStateIsTheMostVisibleOne) {
     window->btnoptions->click();
     EXPECT_TRUE(window->btnoptions->isChecked());
     EXPECT_FALSE(window->btnhome->isChecked());
+}
+
+// How many pixels of a widget's picture have exactly the colour.
+int pixelsOf(QWidget* w, const QColor& colour) {
+    const QImage image = w->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += QColor(image.pixel(x, y)) == colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(MainWindowLook, TheIconButtonsAndTheSearchButtonShowAClearFocusMark) {
+    openAt(QSize(1280, 800), 1);
+    showList();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const MainColours& colours = MainWindowColours();
+    const std::pair<QWidget*, QColor> marks[] = {
+        {window->btnhome, colours.panelFocus},    {window->btnoptions, colours.panelFocus},
+        {window->btnexit, colours.panelFocus},    {window->btlanghu, colours.panelFocus},
+        {window->btlangro, colours.panelFocus},   {window->btlangen, colours.panelFocus},
+        {window->btnmainnew, colours.panelFocus}, {window->btnvprint, colours.panelFocus},
+        {list().btnfilter, colours.accentFocus},  {list().btnfilternull, colours.pageFocus},
+        {list().btnbtto, colours.pageFocus},      {list().btnView, colours.pageFocus},
+        {list().lmpartner, colours.pageFocus},
+    };
+    for (const auto& [button, colour] : marks) {
+        list().emfrsz->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const int without = pixelsOf(button, colour);
+        button->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(button->hasFocus()) << button->objectName().toStdString();
+        // A frame all round the button: at least its two sides' height in marked pixels more than before.
+        EXPECT_GE(pixelsOf(button, colour) - without, 2 * button->height()) << button->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowLook, EveryIconButtonHasATooltipInEveryLanguage) {
@@ -236,6 +273,11 @@ TEST_P(OnAScreen, EveryPageFitsAndTheFiltersWrapInsteadOfShrinking) {
             EXPECT_FALSE(fields[i].adjusted(-2, -2, 2, 2).intersects(fields[j]))
                 << "fields " << i << " and " << j << " touch";
     EXPECT_LE(filters->geometry().bottom(), list().height());
+    // The totals above and under the grid are shown whole.
+    ASSERT_TRUE(list().pnListHeader->isVisible());
+    for (QLabel* l : {list().lPrevNetto, list().lPrevTiszta, list().ltotalnetto, list().ltotaltiszta, list().lsumnetto,
+                      list().lsumtiszta})
+        EXPECT_GE(l->width(), l->sizeHint().width()) << l->objectName().toStdString();
     // The plate, the partner and the net weight show without scrolling sideways, and the grid keeps rows.
     QTableView* grid = list().grmerlegview;
     for (const char* field : {"FRSZ", "PARTNERNEV", "NETTO"}) {
