@@ -461,6 +461,9 @@ bool ListPage::eventFilter(QObject* watched, QEvent* event) {
         (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         placeEmptyListText();
         showColumns();
+        // The selected ticket stays in sight when the window changes its size.
+        if (grmerlegview->currentIndex().isValid())
+            grmerlegview->scrollTo(grmerlegview->currentIndex());
     }
     // Enter in a choice box searches, as in the text boxes (an open drop-down list takes its own Enter).
     if (event->type() == QEvent::KeyPress && watched->property("searchesOnEnter").toBool()) {
@@ -697,6 +700,8 @@ void ListPage::showColumns() {
     std::vector<bool> text(columns.size(), false);
     int total = 0;
     int textTotal = 0;
+    // Hiding a column resizes it too: only the operator's own resizing keeps the widths.
+    sizingColumns_ = true;
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
         const auto k = static_cast<size_t>(i);
         const ListColumn& c = columns[k];
@@ -718,7 +723,6 @@ void ListPage::showColumns() {
     }
     // The operator's own widths stay until the columns change. A wide screen gives its room to the names.
     if (resize) {
-        sizingColumns_ = true;
         sizedWidth_ = viewportWidth;
         const int room = viewportWidth - total - 4;
         for (size_t k = 0; k < columns.size(); ++k) {
@@ -727,8 +731,8 @@ void ListPage::showColumns() {
             const int extra = room > 0 && textTotal > 0 && text[k] ? room * widths[k] / textTotal : 0;
             grmerlegview->setColumnWidth(static_cast<int>(k), widths[k] + extra);
         }
-        sizingColumns_ = false;
     }
+    sizingColumns_ = false;
     sizedColumns_ = columns.size();
     view_->setKindColumn(data->queries().list().columnOf(QStringLiteral("MNEMTIPUS")));
     markSortedColumn();

@@ -285,6 +285,20 @@ TEST_P(OnAScreen, EveryPageFitsAndTheFiltersWrapInsteadOfShrinking) {
         EXPECT_LE(grid->columnViewportPosition(column) + grid->columnWidth(column), grid->viewport()->width()) << field;
     }
     EXPECT_GE(grid->viewport()->height(), 8 * grid->verticalHeader()->defaultSectionSize());
+    // A wide screen gives the room to the columns rather than leaving it blank at the right.
+    int columnsWidth = 0;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        columnsWidth += grid->isColumnHidden(column) ? 0 : grid->columnWidth(column);
+    if (c.size.width() >= 1600)
+        EXPECT_GE(columnsWidth, grid->viewport()->width() - 12);
+    // The operator's own width stays when the window changes its size.
+    const int frsz = data->queries().list().columnOf(QStringLiteral("FRSZ"));
+    grid->setColumnWidth(frsz, 61);
+    window->resize(c.size + QSize(40, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(frsz), 61);
+    window->resize(c.size);
+    QApplication::processEvents();
     screenshot(QStringLiteral("main-list-%1").arg(QLatin1String(c.suffix)));
 
     window->btnoptions->click();
