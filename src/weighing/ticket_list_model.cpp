@@ -19,12 +19,13 @@
 namespace merleg {
 namespace {
 
-// "# ##0.": whole kilograms with a blank between thousands.
-QString grouped(qint64 v) {
+// "# ##0.": whole kilograms grouped by thousands as the interface language writes them, the same way the
+// totals under the grid are written.
+QString grouped(qint64 v, const QLocale& locale) {
     QString digits = QString::number(v < 0 ? -v : v);
     for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(' '));
-    return v < 0 ? QLatin1Char('-') + digits : digits;
+        digits.insert(i, locale.groupSeparator());
+    return v < 0 ? locale.negativeSign() + digits : digits;
 }
 
 // "#.##": at most two decimals, no leading zero, nothing at all for 0.
@@ -307,7 +308,7 @@ QString TicketListModel::format(const QVariant& v, const ListColumn& c) const {
         return d.toString(QStringLiteral("yy-MM-dd ")) + locale_.toString(d.time(), QLocale::ShortFormat);
     }
     case ListColumn::Format::Grouped:
-        return grouped(v.toLongLong());
+        return grouped(v.toLongLong(), locale_);
     case ListColumn::Format::TwoDecimals:
         return twoDecimals(v.toDouble(), locale_);
     case ListColumn::Format::Plain:

@@ -17,13 +17,11 @@
 #include "scale/scale_module.h"
 #include "ui/app/app_style.h"
 #include "ui/dialogs/screen_fit.h"
-#include "ui/main/list_page.h"
-#include "ui/main/main_window.h"
-#include "ui/masterdata/record_dialog.h"
 #include "ui/main/extra_field_grid.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/options_page.h"
+#include "ui/masterdata/record_dialog.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/weighing/ticket_window.h"
 
@@ -169,6 +167,25 @@ int main(int argc, char* argv[]) {
         window.btnmainview->click();
         window.rgtipusButtons->button(ClosedList)->click();
         rc |= save(&window, out.filePath(QStringLiteral("list.png"))) ? 0 : 1;
+
+        // The main window's pages on a small and on a large screen.
+        for (const QSize size : {QSize(1024, 700), QSize(1600, 1000)}) {
+            const QString w = QString::number(size.width());
+            window.resize(size);
+            window.btnhome->click();
+            rc |= save(&window, out.filePath(QStringLiteral("main-home-%1.png").arg(w))) ? 0 : 1;
+            window.btnmainview->click();
+            rc |= save(&window, out.filePath(QStringLiteral("main-list-%1.png").arg(w))) ? 0 : 1;
+            window.list->emfrsz->setText(QStringLiteral("NO-SUCH-PLATE"));
+            window.list->btnfilter->click();
+            rc |= save(&window, out.filePath(QStringLiteral("main-list-empty-%1.png").arg(w))) ? 0 : 1;
+            window.list->emfrsz->clear();
+            window.list->btnfilter->click();
+            window.btnoptions->click();
+            rc |= save(&window, out.filePath(QStringLiteral("main-options-%1.png").arg(w))) ? 0 : 1;
+            window.btnmainview->click();
+        }
+        window.resize(1280, 800);
 
         BrowseDataset& partners = window.browseSources()->partners();
         Tftblview browser(&window, partners, QStringLiteral("Ügyfél:"), QString(), QStringLiteral("partnermodositas"),

@@ -2,6 +2,7 @@
 #include "ui/main/cumulation_dialog.h"
 
 #include "ui/dialogs/dialog_buttons.h"
+#include "ui/main/date_entry.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 
@@ -20,10 +21,9 @@ TfTeremtesEdit::TfTeremtesEdit(QWidget* parent, const QDate& date) : QDialog(par
     auto* row = new QHBoxLayout;
     lteremtes = new QLabel(QStringLiteral("A göngyölítés kezdődátuma:"), this);
     lteremtes->setObjectName(QStringLiteral("lteremtes"));
-    dtTeremtes = new QDateEdit(date.isValid() ? date : QDate(2000, 1, 1), this);
+    dtTeremtes = new DateBox(this);
+    dtTeremtes->setDate(date.isValid() ? date : QDate(2000, 1, 1));
     dtTeremtes->setObjectName(QStringLiteral("dtTeremtes"));
-    dtTeremtes->setDisplayFormat(QStringLiteral("yyyy.MM.dd. "));
-    dtTeremtes->setCalendarPopup(true);
     row->addWidget(lteremtes);
     row->addWidget(dtTeremtes);
     layout->addLayout(row);

@@ -1,10 +1,11 @@
 // TfTeremtesEdit: the start date of the cumulated totals of the list page's header strip.
 #pragma once
 
+#include "ui/main/date_entry.h"
+
 #include <QDate>
 #include <QDialog>
 
-class QDateEdit;
 class QLabel;
 class QPushButton;
 
@@ -17,7 +18,7 @@ public:
     QDate date() const;
 
     QLabel* lteremtes = nullptr;
-    QDateEdit* dtTeremtes = nullptr;
+    DateBox* dtTeremtes = nullptr;
     QPushButton* btnvissza = nullptr;
     QPushButton* btnok = nullptr;
 };

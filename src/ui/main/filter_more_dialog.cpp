@@ -4,6 +4,7 @@
 #include "config/param_store.h"
 #include "data/extra_fields.h"
 #include "ui/dialogs/dialog_buttons.h"
+#include "ui/main/date_entry.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 
@@ -26,14 +27,13 @@ TfFilterMore::TfFilterMore(ListPage* list) : QDialog(list), list_(list) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     int row = 0;
-    auto picker = [&](QLabel*& label, QDateTimeEdit*& edit, const char* name, const char* caption, const char* editName,
+    auto picker = [&](QLabel*& label, DateBox*& edit, const char* name, const char* caption, const char* editName,
                       const QDateTime& value) {
         label = new QLabel(QString::fromUtf8(caption), this);
         label->setObjectName(QString::fromLatin1(name));
-        edit = new QDateTimeEdit(value, this);
+        edit = new DateBox(this, true);
+        edit->setDateTime(value);
         edit->setObjectName(QString::fromLatin1(editName));
-        edit->setDisplayFormat(QStringLiteral("yyyy.MM.dd. HH:mm"));
-        edit->setCalendarPopup(true);
         grid->addWidget(label, row, 0, Qt::AlignRight);
         grid->addWidget(edit, row, 1);
         ++row;

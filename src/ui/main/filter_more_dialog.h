@@ -7,7 +7,6 @@
 #include <QDialog>
 #include <vector>
 
-class QDateTimeEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,9 +21,9 @@ public:
     void apply();
 
     QLabel* lmtol = nullptr;
-    QDateTimeEdit* dtTol = nullptr;
+    DateBox* dtTol = nullptr;
     QLabel* lmig = nullptr;
-    QDateTimeEdit* dtIg = nullptr;
+    DateBox* dtIg = nullptr;
     QLabel* lSzallIdc = nullptr;
     QLineEdit* eSzallIdc = nullptr;
     QPushButton* btnvissza = nullptr;

@@ -13,10 +13,13 @@
 #include "masterdata/browse_sources.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/cumulation_dialog.h"
+#include "ui/main/date_entry.h"
 #include "ui/main/export_actions.h"
+#include "ui/main/filter_grid.h"
 #include "ui/main/filter_more_dialog.h"
 #include "ui/main/icons.h"
 #include "ui/main/list_view_model.h"
+#include "ui/main/main_colours.h"
 #include "ui/main/main_window.h"
 #include "ui/main/weighing_actions.h"
 #include "ui/masterdata/table_browser.h"
@@ -25,7 +28,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,6 +39,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,6 +141,7 @@ ListPage::ListPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
     start = QDateTime(today.addMonths(-3), QTime(0, 0));
     end = QDateTime(today, QTime(0, 0));
     datesChanged();
+    setReadingTabOrder();
 }
 
 ListPage::~ListPage() = default;
@@ -153,8 +157,44 @@ void ListPage::buildHeader() {
     ltotaltiszta = namedLabel(pnListHeader, "ltotaltiszta");
     for (QLabel* l : {lPrevNetto, lPrevTiszta, ltotalnetto, ltotaltiszta})
         l->installEventFilter(this);
-    fillStrip(pnListHeader, {lPrevNetto, lPrevTiszta}, {ltotalnetto, ltotaltiszta});
+    auto* grid = new QGridLayout(pnListHeader);
+    grid->setContentsMargins(8, 2, 8, 2);
+    grid->setVerticalSpacing(0);
+    arrangeHeader();
     pnListHeader->setVisible(false);
+}
+
+void ListPage::arrangeHeader() {
+    // The earlier and the cumulated totals on one line when they fit, else the net ones over the clean ones.
+    auto* grid = static_cast<QGridLayout*>(pnListHeader->layout());
+    int wanted = 40;
+    for (QLabel* l : {lPrevNetto, lPrevTiszta, ltotalnetto, ltotaltiszta})
+        wanted += l->isHidden() ? 0 : l->sizeHint().width();
+    const bool oneLine = wanted <= width();
+    if (!grid->isEmpty() && oneLine == headerOnOneLine_)
+        return;
+    headerOnOneLine_ = oneLine;
+    for (QLabel* l : {lPrevNetto, lPrevTiszta, ltotalnetto, ltotaltiszta})
+        grid->removeWidget(l);
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnStretch(c, 0);
+    if (oneLine) {
+        grid->addWidget(lPrevNetto, 0, 0);
+        grid->addWidget(lPrevTiszta, 0, 1);
+        grid->addWidget(ltotalnetto, 0, 3);
+        grid->addWidget(ltotaltiszta, 0, 4);
+    } else {
+        grid->addWidget(lPrevNetto, 0, 0);
+        grid->addWidget(lPrevTiszta, 1, 0);
+        grid->addWidget(ltotalnetto, 0, 3);
+        grid->addWidget(ltotaltiszta, 1, 3);
+    }
+    grid->setColumnStretch(2, 1);
+}
+
+void ListPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangeHeader();
 }
 
 void ListPage::buildGrid() {
@@ -163,6 +203,8 @@ void ListPage::buildGrid() {
     grmerlegview->setSelectionBehavior(QAbstractItemView::SelectRows);
     grmerlegview->setSelectionMode(QAbstractItemView::SingleSelection);
     grmerlegview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The arrow keys move in the grid; Tab and Shift+Tab leave it for the next control.
+    grmerlegview->setTabKeyNavigation(false);
     grmerlegview->setAlternatingRowColors(true);
     grmerlegview->setMouseTracking(true);
     grmerlegview->setWordWrap(false);
@@ -176,11 +218,24 @@ void ListPage::buildGrid() {
     view_ = new ListViewModel(this);
     grmerlegview->setModel(view_);
     connect(grmerlegview->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListPage::titleClick);
+    connect(grmerlegview->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!sizingColumns_)
+            ownWidths_ = true;
+    });
     connect(grmerlegview, &ListGrid::activity, main_, &Tfmerlegmain::NemTetlen);
     connect(grmerlegview, &ListGrid::grossKey, main_, [this] { main_->acmjbtto->trigger(); });
     connect(grmerlegview, &ListGrid::tareKey, main_, [this] { main_->acmjtara->trigger(); });
     connect(grmerlegview, &QTableView::doubleClicked, this, [this] { btnmeditClick(); });
     connect(grmerlegview, &QTableView::clicked, this, [this] { gridClicked(); });
+
+    // Over an empty list: that no ticket matches the filters, rather than a blank grid.
+    lnincsjegy = new QLabel(QStringLiteral("Nincs a keresési feltételeknek megfelelő mérlegjegy."), grmerlegview);
+    lnincsjegy->setObjectName(QStringLiteral("lnincsjegy"));
+    lnincsjegy->setAlignment(Qt::AlignCenter);
+    lnincsjegy->setWordWrap(true);
+    lnincsjegy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lnincsjegy->hide();
+    grmerlegview->viewport()->installEventFilter(this);
 
     pnlsumma = new QWidget(this);
     pnlsumma->setObjectName(QStringLiteral("pnlsumma"));
@@ -250,11 +305,10 @@ void ListPage::buildControls() {
     ops->addStretch(1);
     v->addLayout(ops);
 
-    // The filter.
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
-    rgmnem = new QGroupBox(QStringLiteral("Mozgásnem"), pnlviewcont);
+    // The filter: its fields in reading order, in as many columns as the page's width allows.
+    filters_ = new FilterGrid(pnlviewcont);
+    filters_->setObjectName(QStringLiteral("pnlfilter"));
+    rgmnem = new QGroupBox(QStringLiteral("Mozgásnem"), filters_);
     rgmnem->setObjectName(QStringLiteral("rgmnem"));
     auto* kinds = new QHBoxLayout(rgmnem);
     kinds->setContentsMargins(6, 2, 6, 2);
@@ -267,91 +321,81 @@ void ListPage::buildControls() {
     }
     rgmnemButtons->button(0)->setChecked(true);
     connect(rgmnemButtons, &QButtonGroup::idClicked, this, [this] { rgmnemClick(); });
-    grid->addWidget(rgmnem, 0, 0, 1, 4);
+    TabStopOnCheckedButton(rgmnemButtons);
 
-    lmtol = new QLabel(QStringLiteral("Kezdő:"), pnlviewcont);
-    lmtol->setObjectName(QStringLiteral("lmtol"));
-    dttol = new QDateEdit(pnlviewcont);
+    auto label = [&](QLabel*& l, const char* name, const char* caption) {
+        l = new QLabel(QString::fromUtf8(caption), filters_);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    };
+    label(lmtol, "lmtol", "Kezdő:");
+    dttol = new DateBox(filters_);
     dttol->setObjectName(QStringLiteral("dttol"));
-    lmig = new QLabel(QStringLiteral("Záró:"), pnlviewcont);
-    lmig->setObjectName(QStringLiteral("lmig"));
-    dtig = new QDateEdit(pnlviewcont);
+    label(lmig, "lmig", "Záró:");
+    dtig = new DateBox(filters_);
     dtig->setObjectName(QStringLiteral("dtig"));
-    for (QDateEdit* d : {dttol, dtig}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy.MM.dd."));
-        connect(d, &QDateEdit::dateChanged, this, [this, d](const QDate& date) {
+    for (DateBox* d : {dttol, dtig}) {
+        // Enter in a date searches, as it does in every other filter field.
+        connect(d, &DateBox::entered, this, &ListPage::btnfilterClick);
+        connect(d, &QDateTimeEdit::dateChanged, this, [this, d](const QDate& date) {
             if (settingDates_)
                 return;
             QDateTime& target = d == dttol ? start : end;
             target = QDateTime(date, target.time());
         });
     }
-    grid->addWidget(lmtol, 0, 4, Qt::AlignRight);
-    grid->addWidget(dttol, 0, 5);
-    grid->addWidget(lmig, 0, 6, Qt::AlignRight);
-    grid->addWidget(dtig, 0, 7);
 
-    lmnem = flatButton(pnlviewcont, "lmnem", QStringLiteral("Mozgásnem:"));
-    emmnem = box(pnlviewcont, "emmnem");
-    lmfrsz = flatButton(pnlviewcont, "lmfrsz", QStringLiteral("Gépjármű:"));
-    emfrsz = box(pnlviewcont, "emfrsz");
-    lmcikk = flatButton(pnlviewcont, "lmcikk", QStringLiteral("Cikk:"));
-    emcikk = box(pnlviewcont, "emcikk");
-    lmpartner = flatButton(pnlviewcont, "lmpartner", QStringLiteral("Ügyfél:"));
-    empartner = box(pnlviewcont, "empartner");
-    lmfuvar = flatButton(pnlviewcont, "lmfuvar", QStringLiteral("Fuvarozó:"));
-    emfuvar = box(pnlviewcont, "emfuvar");
-    lbmj = new QLabel(QStringLiteral("Megjegyzés:"), pnlviewcont);
-    lbmj->setObjectName(QStringLiteral("lbmj"));
-    emj = new QComboBox(pnlviewcont);
+    lmfrsz = flatButton(filters_, "lmfrsz", QStringLiteral("Gépjármű:"));
+    emfrsz = box(filters_, "emfrsz");
+    lmcikk = flatButton(filters_, "lmcikk", QStringLiteral("Cikk:"));
+    emcikk = box(filters_, "emcikk");
+    lmnem = flatButton(filters_, "lmnem", QStringLiteral("Mozgásnem:"));
+    emmnem = box(filters_, "emmnem");
+    lmpartner = flatButton(filters_, "lmpartner", QStringLiteral("Ügyfél:"));
+    empartner = box(filters_, "empartner");
+    lmfuvar = flatButton(filters_, "lmfuvar", QStringLiteral("Fuvarozó:"));
+    emfuvar = box(filters_, "emfuvar");
+    label(lbmj, "lbmj", "Megjegyzés:");
+    emj = new QComboBox(filters_);
     emj->setObjectName(QStringLiteral("emj"));
     emj->setEditable(true);
     emj->setInsertPolicy(QComboBox::NoInsert);
     emj->setMinimumWidth(140);
+    searchOnEnter(emj);
 
-    grid->addWidget(lmfrsz, 1, 0, Qt::AlignRight);
-    grid->addWidget(emfrsz, 1, 1);
-    grid->addWidget(lmcikk, 1, 2, Qt::AlignRight);
-    grid->addWidget(emcikk, 1, 3);
-    grid->addWidget(lmnem, 1, 4, Qt::AlignRight);
-    grid->addWidget(emmnem, 1, 5);
-    grid->addWidget(lmpartner, 2, 0, Qt::AlignRight);
-    grid->addWidget(empartner, 2, 1);
-    grid->addWidget(lmfuvar, 2, 2, Qt::AlignRight);
-    grid->addWidget(emfuvar, 2, 3);
-    grid->addWidget(lbmj, 2, 4, Qt::AlignRight);
-    grid->addWidget(emj, 2, 5);
-
-    auto* act = new QHBoxLayout;
-    btnfilter = new QPushButton(QStringLiteral("Keresés"), pnlviewcont);
+    auto* actions = new QWidget(filters_);
+    actions->setObjectName(QStringLiteral("pnlfilterbtns"));
+    auto* act = new QHBoxLayout(actions);
+    act->setContentsMargins(0, 0, 0, 0);
+    btnfilter = new QPushButton(QStringLiteral("Keresés"), actions);
     btnfilter->setObjectName(QStringLiteral("btnfilter"));
     btnfilter->setAutoDefault(false);
     btnfilter->setProperty("accent", true);
-    tool(btnfilternull, pnlviewcont, "btnfilternull", "reset", "Keresési feltételek alaphelyzetbe állítása");
-    tool(btnfiltermore, pnlviewcont, "btnfiltermore", "more", "További keresési feltételek");
+    tool(btnfilternull, actions, "btnfilternull", "reset", "Keresési feltételek alaphelyzetbe állítása");
+    tool(btnfiltermore, actions, "btnfiltermore", "more", "További keresési feltételek");
     act->addWidget(btnfilter);
     act->addWidget(btnfilternull);
     act->addWidget(btnfiltermore);
-    grid->addLayout(act, 2, 6, 1, 2);
-    grid->setColumnStretch(1, 2);
-    grid->setColumnStretch(3, 2);
-    grid->setColumnStretch(5, 2);
-    v->addLayout(grid);
+    act->addStretch(1);
 
-    // Places 1 to 3 of the extra filter fields lie in their own row; the others in the hidden panel that
-    // the further-conditions window copies.
-    auto* extraRow = new QWidget(pnlviewcont);
-    extraRow->setObjectName(QStringLiteral("pnlextra"));
-    auto* er = new QHBoxLayout(extraRow);
-    er->setContentsMargins(0, 0, 0, 0);
-    extraRow->hide();
-    v->addWidget(extraRow);
+    filters_->addField(nullptr, rgmnem, 2);
+    filters_->addField(lmtol, dttol);
+    filters_->addField(lmig, dtig);
+    filters_->addField(lmfrsz, emfrsz);
+    filters_->addField(lmcikk, emcikk);
+    filters_->addField(lmnem, emmnem);
+    filters_->addField(lmpartner, empartner);
+    filters_->addField(lmfuvar, emfuvar);
+    filters_->addField(lbmj, emj);
+    filters_->setTrailing(actions);
+    v->addWidget(filters_);
+
+    // Places 4 and beyond of the extra filter fields lie in the hidden panel that the further-conditions
+    // window copies; places 1 to 3 join the fields above.
     pnFilterMore = new QWidget(this);
     pnFilterMore->setObjectName(QStringLiteral("pnFilterMore"));
     new QGridLayout(pnFilterMore);
     pnFilterMore->hide();
-
     // A box's look-up identifier is forgotten as soon as its text changes.
     connect(emcikk, &QLineEdit::textChanged, this, [this] { SelArticle = 0; });
     connect(empartner, &QLineEdit::textChanged, this, [this] { SelPartner = 0; });
@@ -419,7 +463,48 @@ bool ListPage::eventFilter(QObject* watched, QEvent* event) {
         openCumulationStart();
         return true;
     }
+    // The viewport's own size: the grid's resize comes to a filter before the viewport is laid out.
+    if (grmerlegview && watched == grmerlegview->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        placeEmptyListText();
+        showColumns();
+        // The selected ticket stays in sight when the window changes its size.
+        if (grmerlegview->currentIndex().isValid())
+            grmerlegview->scrollTo(grmerlegview->currentIndex());
+    }
+    // Enter in a choice box searches, as in the text boxes (an open drop-down list takes its own Enter).
+    if (event->type() == QEvent::KeyPress && watched->property("searchesOnEnter").toBool()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnfilterClick();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void ListPage::placeEmptyListText() {
+    QWidget* viewport = grmerlegview->viewport();
+    const QRect area(viewport->mapTo(grmerlegview, QPoint(0, 0)), viewport->size());
+    lnincsjegy->setGeometry(area.adjusted(12, grmerlegview->horizontalHeader()->height() > 0 ? 8 : 0, -12, 0));
+    lnincsjegy->raise();
+}
+
+void ListPage::updateEmptyListText() {
+    TData* data = main_->data();
+    const bool empty = data && data->queries().list().isOpen() && rowCount() == 0;
+    lnincsjegy->setVisible(empty);
+    if (empty)
+        placeEmptyListText();
+}
+
+void ListPage::searchOnEnter(QComboBox* combo) {
+    combo->setProperty("searchesOnEnter", true);
+    combo->installEventFilter(this);
+    if (QLineEdit* edit = combo->lineEdit()) {
+        edit->setProperty("searchesOnEnter", true);
+        edit->installEventFilter(this);
+    }
 }
 
 void ListPage::datesChanged() {
@@ -430,19 +515,16 @@ void ListPage::datesChanged() {
 }
 
 void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
-    auto* extraRow = pnlviewcont->findChild<QWidget*>(QStringLiteral("pnlextra"));
-    auto* rowLayout = static_cast<QHBoxLayout*>(extraRow->layout());
     auto* moreLayout = static_cast<QGridLayout*>(pnFilterMore->layout());
     std::vector<const Tmezodef*> filters;
     for (const Tmezodef& d : fields)
         if (d.isSearchField() && !d.name.isEmpty())
             filters.push_back(&d);
     const int n = static_cast<int>(filters.size());
-    QWidget* previous = emmnem;
     int place = 0;
     for (const Tmezodef* d : filters) {
         ++place;
-        QWidget* parent = place <= 3 ? extraRow : pnFilterMore;
+        QWidget* parent = place <= 3 ? static_cast<QWidget*>(filters_) : pnFilterMore;
         ExtraFilterControl c;
         c.field = d;
         c.place = place;
@@ -455,7 +537,7 @@ void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
         } else {
             auto* l = new QLabel(caption, parent);
             l->setObjectName(QStringLiteral("lmj") + d->name);
-            l->setAlignment(Qt::AlignCenter);
+            l->setAlignment(place <= 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
             c.caption = l;
         }
         if (d->kind == Tmezodef::ValueList) {
@@ -466,6 +548,7 @@ void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
             combo->setMaxVisibleItems(12);
             combo->setCurrentIndex(0);
             combo->setMinimumWidth(n < 3 ? 140 : 90);
+            searchOnEnter(combo);
             c.value = combo;
         } else {
             auto* e = new QLineEdit(parent);
@@ -477,26 +560,33 @@ void ListPage::CreateExtraFilterControls(const std::vector<Tmezodef>& fields) {
             c.value = e;
         }
         if (place <= 3) {
-            rowLayout->addWidget(c.caption);
-            rowLayout->addWidget(c.value, 1);
+            // A choice box counts as two places when there are fewer than three fields.
+            filters_->addField(c.caption, c.value, qobject_cast<QComboBox*>(c.value) && n < 3 ? 2 : 1);
         } else {
             moreLayout->addWidget(c.caption, place - 4, 0, Qt::AlignRight);
             moreLayout->addWidget(c.value, place - 4, 1);
         }
-        // The value boxes follow emmnem in the tab order.
-        setTabOrder(previous, c.value);
-        previous = c.value;
         extras_.push_back(c);
     }
     for (const ExtraFilterControl& c : extras_)
         if (auto* b = qobject_cast<QPushButton*>(c.caption))
             connect(b, &QPushButton::clicked, this, [this, c] { lookupCode(c, c.value); });
-    if (!extras_.empty())
-        setTabOrder(previous, emfrsz);
-    extraRow->setVisible(place > 0);
-    rowLayout->addStretch(1);
     btnfiltermore->setVisible(place >= 4 || GetParam(QStringLiteral("attekint.oraperc")) == QLatin1String("1") ||
                               !GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty());
+    setReadingTabOrder();
+}
+
+void ListPage::setReadingTabOrder() {
+    // Tab follows the page as it is read: the grid, the operations row, then the filters row by row.
+    QList<QWidget*> order{grmerlegview};
+    for (QWidget* w : pnlviewcont->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != filters_)
+            for (QWidget* inner : QList<QWidget*>{w} + w->findChildren<QWidget*>())
+                if (inner->focusPolicy() != Qt::NoFocus && !order.contains(inner))
+                    order << inner;
+    order += filters_->readingOrder();
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 void ListPage::Prepare() {
@@ -587,13 +677,13 @@ void ListPage::SetFilter() {
 }
 
 void ListPage::setStateColours() {
-    static const char* const colours[] = {"#f9a825", "#2e7d32", "#9e9e9e"};
-    const int state = listState();
+    const int state = qBound(0, listState(), 2);
+    const MainColours& colours = MainWindowColours();
     const QStringList items = Message(QStringLiteral("mainlistaszuro")).split(QLatin1Char('|'));
     lstate->setText(state < items.size() ? items.at(state) : QString());
-    lstate->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: bold; border-radius: 4px; "
+    lstate->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: bold; border-radius: 4px; "
                                          "padding: 3px 10px;")
-                              .arg(QLatin1String(colours[qBound(0, state, 2)])));
+                              .arg(colours.badgeBackground[state].name(), colours.badgeText[state].name()));
 }
 
 void ListPage::showColumns() {
@@ -601,25 +691,55 @@ void ListPage::showColumns() {
     if (!data || view_->sourceModel() == nullptr)
         return;
     const auto& columns = data->queries().list().columns();
-    // Widths are in characters; a digit is as wide as the widest of them.
+    // Widths are in characters: numbers and times in digits (as wide as the widest of them), names in
+    // average letters, so a small screen still shows the weights beside the names.
     const QFontMetrics metrics = grmerlegview->fontMetrics();
-    const int charWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int digitWidth = metrics.horizontalAdvance(QLatin1Char('0'));
+    const int letterWidth = metrics.averageCharWidth();
     QFont boldFont = grmerlegview->horizontalHeader()->font();
     boldFont.setBold(true);
     const QFontMetrics titleMetrics(boldFont);
+    if (sizedColumns_ != columns.size())
+        ownWidths_ = false;
+    const int viewportWidth = grmerlegview->viewport()->width();
+    const bool resize = !ownWidths_ && (sizedColumns_ != columns.size() || sizedWidth_ != viewportWidth);
+    std::vector<int> widths(columns.size(), 0);
+    std::vector<bool> text(columns.size(), false);
+    int total = 0;
+    int textTotal = 0;
+    // Hiding a column resizes it too: only the operator's own resizing keeps the widths.
+    sizingColumns_ = true;
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        const ListColumn& c = columns[static_cast<size_t>(i)];
+        const auto k = static_cast<size_t>(i);
+        const ListColumn& c = columns[k];
         bool visible = c.visible;
         if (c.field == QLatin1String("CRIDO"))
             visible = dateColumn_ == QLatin1String("CRIDO");
         else if (c.field == QLatin1String("PRINTIDO"))
             visible = dateColumn_ != QLatin1String("CRIDO");
         grmerlegview->setColumnHidden(i, !visible);
-        // The operator's own widths stay until the columns change.
-        if (visible && sizedColumns_ != columns.size())
-            grmerlegview->setColumnWidth(i, qMax(qMax(4, c.width > 0 ? c.width : 10) * charWidth + 14,
-                                                 titleMetrics.horizontalAdvance(c.title) + 18));
+        if (!visible)
+            continue;
+        text[k] = c.format == ListColumn::Format::Plain &&
+                  (c.calc == ListColumn::Calc::None || c.calc == ListColumn::Calc::ExtraField);
+        const int chars = qMax(4, c.width > 0 ? c.width : 10);
+        widths[k] = qMax(chars * (text[k] ? letterWidth : digitWidth) + 12,
+                         titleMetrics.horizontalAdvance(c.title + QStringLiteral(" \u25B2")) + 16);
+        total += widths[k];
+        textTotal += text[k] ? widths[k] : 0;
     }
+    // The operator's own widths stay until the columns change. A wide screen gives its room to the names.
+    if (resize) {
+        sizedWidth_ = viewportWidth;
+        const int room = viewportWidth - total - 4;
+        for (size_t k = 0; k < columns.size(); ++k) {
+            if (widths[k] == 0)
+                continue;
+            const int extra = room > 0 && textTotal > 0 && text[k] ? room * widths[k] / textTotal : 0;
+            grmerlegview->setColumnWidth(static_cast<int>(k), widths[k] + extra);
+        }
+    }
+    sizingColumns_ = false;
     sizedColumns_ = columns.size();
     view_->setKindColumn(data->queries().list().columnOf(QStringLiteral("MNEMTIPUS")));
     markSortedColumn();
@@ -629,7 +749,7 @@ void ListPage::markSortedColumn() {
     TData* data = main_->data();
     if (!data)
         return;
-    view_->setSortedColumn(data->queries().list().columnOf(order_.field));
+    view_->setSortedColumn(data->queries().list().columnOf(order_.field), order_.ascending);
 }
 
 int ListPage::rowCount() const {
@@ -661,6 +781,7 @@ void ListPage::Requery(int merlegid) {
     showColumns();
     placeCursor(merlegid);
     SetSummaCimkek();
+    updateEmptyListText();
     main_->TetlensegIndit();
 }
 
@@ -681,6 +802,7 @@ void ListPage::placeCursor(int merlegid) {
 }
 
 void ListPage::SetSummaCimkek() {
+    const auto arrange = qScopeGuard([this] { arrangeHeader(); });
     TData* data = main_->data();
     if (!data)
         return;
@@ -939,6 +1061,8 @@ void ListPage::openFilterMore() {
 
 void ListPage::retranslate() {
     sizedColumns_ = 0;
+    for (DateBox* d : {dttol, dtig})
+        d->applyLocale(UiLocale());
     const QStringList kinds = Message(QStringLiteral("mainmnemszuro")).split(QLatin1Char('|'));
     for (int i = 0; i < 5 && i < kinds.size(); ++i)
         rgmnemButtons->button(i)->setText(kinds.at(i));

@@ -2,6 +2,7 @@
 // sorting and the operations on the selected ticket.
 #pragma once
 
+#include "ui/main/date_entry.h"
 #include "weighing/list_filter.h"
 
 #include <QPointer>
@@ -11,7 +12,6 @@
 
 class QButtonGroup;
 class QComboBox;
-class QDateEdit;
 class QGroupBox;
 class QIdentityProxyModel;
 class QLabel;
@@ -22,6 +22,7 @@ class QToolButton;
 namespace merleg {
 
 class BrowseDataset;
+class FilterGrid;
 class ListViewModel;
 class Tfmerlegmain;
 struct Tmezodef;
@@ -98,6 +99,7 @@ public:
     QLabel* ltotaltiszta = nullptr;
     QLabel* lstate = nullptr;
     ListGrid* grmerlegview = nullptr;
+    QLabel* lnincsjegy = nullptr; // over the grid when no ticket matches the filters
     QWidget* pnlsumma = nullptr;
     QLabel* lfiltermore = nullptr;
     QLabel* lsumtiszta = nullptr;
@@ -120,9 +122,9 @@ public:
     QPushButton* lmnem = nullptr;
     QLineEdit* emmnem = nullptr;
     QLabel* lmtol = nullptr;
-    QDateEdit* dttol = nullptr;
+    DateBox* dttol = nullptr;
     QLabel* lmig = nullptr;
-    QDateEdit* dtig = nullptr;
+    DateBox* dtig = nullptr;
     QPushButton* lmfrsz = nullptr;
     QLineEdit* emfrsz = nullptr;
     QPushButton* lmcikk = nullptr;
@@ -150,6 +152,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildHeader();
@@ -167,14 +170,24 @@ private:
     void setStateColours();
     bool onListPage() const;
     void datesChanged();
+    void searchOnEnter(QComboBox* combo);
+    void setReadingTabOrder();
+    void placeEmptyListText();
+    void arrangeHeader();
+    void updateEmptyListText();
 
     Tfmerlegmain* main_;
+    FilterGrid* filters_ = nullptr;
     ListViewModel* view_ = nullptr;
     ListOrder order_;
     std::vector<ExtraFilterControl> extras_;
     QString dateColumn_ = QStringLiteral("CRIDO");
     bool settingDates_ = false;
+    bool headerOnOneLine_ = true;
     size_t sizedColumns_ = 0; // the column count the widths were set for
+    int sizedWidth_ = -1;     // the grid's width they were set for
+    bool ownWidths_ = false;  // the operator has set widths of his own
+    bool sizingColumns_ = false;
     friend class TfFilterMore;
 };
 

@@ -1,5 +1,5 @@
-// The list page's view of the data module's weighing list: the sorted column's title in bold and outbound
-// tickets' rows in their own colour.
+// The list page's view of the data module's weighing list: the sorted column's title in bold with an arrow
+// of its direction, and outbound tickets' rows in their own colour.
 #pragma once
 
 #include <QIdentityProxyModel>
@@ -10,8 +10,9 @@ class ListViewModel : public QIdentityProxyModel {
     Q_OBJECT
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
-    void setSortedColumn(int column);
+    void setSortedColumn(int column, bool ascending = true);
     int sortedColumn() const { return sorted_; }
+    bool sortedAscending() const { return ascending_; }
     // The column holding the movement kind (B, K, X), -1 for none.
     void setKindColumn(int column) { kind_ = column; }
 
@@ -20,6 +21,7 @@ public:
 
 private:
     int sorted_ = -1;
+    bool ascending_ = true;
     int kind_ = -1;
 };
 

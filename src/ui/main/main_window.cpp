@@ -24,9 +24,11 @@
 #include "ui/help/user_manual.h"
 #include "ui/help_window.h"
 #include "ui/main/export_actions.h"
+#include "ui/main/filter_grid.h"
 #include "ui/main/home_page.h"
 #include "ui/main/icons.h"
 #include "ui/main/list_page.h"
+#include "ui/main/main_colours.h"
 #include "ui/main/options_page.h"
 #include "ui/main/ticket_printing.h"
 #include "ui/main/users_tab.h"
@@ -40,6 +42,7 @@
 #include "weighing/data_queries.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -77,41 +80,13 @@ private:
     QWidget* owner_;
 };
 
-const char* const kStyle = R"(
-#pnlmain { background: #263238; }
-#pnlweight { background: #102027; border-radius: 8px; }
-#pnlmain QPushButton { background: #37474f; color: white; border: 1px solid #455a64; border-radius: 5px;
-                        padding: 6px 8px; }
-#pnlmain QPushButton:hover { background: #455a64; }
-#pnlmain QPushButton:disabled { color: #78909c; }
-#pnlmain QPushButton#btnmainnew { background: #2e7d32; border-color: #388e3c; font-weight: bold; padding: 9px 8px; }
-#pnlmain QPushButton#btnmainnew:hover { background: #388e3c; }
-#pnlmain QGroupBox { color: #eceff1; border: 1px solid #455a64; border-radius: 5px; margin-top: 10px;
-                     padding-top: 6px; }
-#pnlmain QGroupBox::title { subcontrol-origin: margin; left: 8px; }
-#pnlmain QRadioButton { color: #eceff1; }
-#pnlmain QToolButton { border: none; border-radius: 4px; padding: 2px; }
-#pnlmain QToolButton:hover { background: #455a64; }
-#pnlmain QToolButton:checked { background: #2e7d32; }
-#lpozicio { background: #2e7d32; color: white; border-radius: 4px; padding: 3px; }
-#lpozicioNincs { background: #c62828; color: white; border-radius: 4px; padding: 3px; }
-#pnListHeader { background: #e3f2fd; border-radius: 4px; }
-#pnlsumma { background: #eceff1; border-radius: 4px; }
-QPushButton[lookup="true"] { color: #1565c0; text-align: right; padding: 2px 4px; }
-QPushButton[lookup="true"]:hover { text-decoration: underline; }
-QPushButton[accent="true"] { background: #1565c0; color: white; border-radius: 4px; padding: 4px 14px; }
-QTableView { gridline-color: #cfd8dc; selection-background-color: #1565c0; selection-color: white; }
-QHeaderView::section { background: #eceff1; padding: 3px; border: none; border-right: 1px solid #cfd8dc;
-                       border-bottom: 1px solid #b0bec5; }
-)";
-
 } // namespace
 
 Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* parent)
     : QMainWindow(parent), data_(data), scale_(scale), clock_(clock), menuItems_(std::make_unique<QObject>()) {
     setObjectName(QStringLiteral("fmerlegmain"));
     setWindowTitle(QStringLiteral("Mérleg"));
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(MainWindowStyleSheet());
     dialogAsker_ = std::make_unique<DialogAsker>(this);
     weighing_ = std::make_unique<WeighingActions>(*this);
     printing_ = std::make_unique<TicketPrinting>(*this);
@@ -194,7 +169,7 @@ void Tfmerlegmain::buildRightPanel() {
     pnlmain = new QWidget(this);
     pnlmain->setObjectName(QStringLiteral("pnlmain"));
     pnlmain->setAttribute(Qt::WA_StyledBackground, true);
-    pnlmain->setFixedWidth(210);
+    pnlmain->setFixedWidth(kWideSideBar);
     auto* v = new QVBoxLayout(pnlmain);
     v->setContentsMargins(8, 10, 8, 8);
     v->setSpacing(8);
@@ -208,14 +183,13 @@ void Tfmerlegmain::buildRightPanel() {
     lmerleg->setObjectName(QStringLiteral("lmerleg"));
     lmerleg->setAlignment(Qt::AlignCenter);
     QFont big = lmerleg->font();
-    big.setPointSizeF(big.pointSizeF() * 2.5);
     big.setBold(true);
     lmerleg->setFont(big);
-    lmerleg->setMinimumHeight(lmerleg->fontMetrics().height() + 12);
+    fitSideBar();
     // The scale module colours the reading; on the dark panel it needs a light background of its own.
     lmerleg->setAutoFillBackground(true);
     QPalette p = lmerleg->palette();
-    p.setColor(QPalette::Window, QColor(0xf1, 0xf8, 0xe9));
+    p.setColor(QPalette::Window, MainWindowColours().weightBackground);
     lmerleg->setPalette(p);
     w->addWidget(lmerleg);
     lpozicio = new QLabel(QStringLiteral("mérési pozícióban"), weight);
@@ -280,6 +254,7 @@ void Tfmerlegmain::buildRightPanel() {
         types->addWidget(r);
     }
     rgtipusButtons->button(0)->setChecked(true);
+    TabStopOnCheckedButton(rgtipusButtons);
     connect(rgtipusButtons, &QButtonGroup::idClicked, this, [this] { list->btnfilterClick(); });
     lv->addWidget(rgtipus);
     auto button = [&](QPushButton*& b, const char* name, const char* caption) {
@@ -328,8 +303,17 @@ void Tfmerlegmain::buildRightPanel() {
     for (QToolButton* b : {btlanghu, btlangro, btlangen})
         b->setIconSize(QSize(34, 24));
     v->addWidget(pnllang);
-    connect(btnhome, &QToolButton::clicked, this, [this] { showPage(QStringLiteral("mlogin")); });
-    connect(btnoptions, &QToolButton::clicked, this, &Tfmerlegmain::btnoptionsClick);
+    // The page buttons stay pressed while their page is shown.
+    btnhome->setCheckable(true);
+    btnoptions->setCheckable(true);
+    connect(btnhome, &QToolButton::clicked, this, [this] {
+        showPage(QStringLiteral("mlogin"));
+        markPageButtons();
+    });
+    connect(btnoptions, &QToolButton::clicked, this, [this] {
+        btnoptionsClick();
+        markPageButtons();
+    });
     connect(btnexit, &QToolButton::clicked, this, &QWidget::close);
     // The language is the last two letters of the button's name.
     for (QToolButton* b : {btlanghu, btlangro, btlangen})
@@ -621,9 +605,31 @@ void Tfmerlegmain::pageChanged() {
     else
         setStatusText(Message(QStringLiteral("verzio")) + QLatin1Char(' ') + FullVersion());
     options->ShowParameterControls(page == QLatin1String("mopt"));
+    markPageButtons();
     PrevPage = page;
     options->usersTab->setTableOpen(page == QLatin1String("mopt"));
     SetHelpKeyword(Notebook, NotebookPageKeyword(NotebookHelpKeywords(), page));
+}
+
+void Tfmerlegmain::markPageButtons() {
+    const QString page = currentPage();
+    btnhome->setChecked(page == QLatin1String("mlogin"));
+    btnoptions->setChecked(page == QLatin1String("mopt"));
+}
+
+void Tfmerlegmain::fitSideBar() {
+    // A small screen gives the pages the room: the side bar and its weight narrow.
+    const bool narrow = width() < kNarrowWindow;
+    pnlmain->setFixedWidth(narrow ? kNarrowSideBar : kWideSideBar);
+    QFont big = lmerleg->font();
+    big.setPointSizeF(QApplication::font().pointSizeF() * (narrow ? 2.0 : 2.5));
+    lmerleg->setFont(big);
+    lmerleg->setMinimumHeight(lmerleg->fontMetrics().height() + 12);
+}
+
+void Tfmerlegmain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    fitSideBar();
 }
 
 QString Tfmerlegmain::pageHelpKeyword() const {
@@ -719,6 +725,11 @@ void Tfmerlegmain::btlangClick(const QString& code) {
 }
 
 void Tfmerlegmain::SetMyLanguage() {
+    // Numbers, dates and the calendars of every window follow the interface language; windows made later
+    // take the default, the ones already standing are told here.
+    const QLocale locale = UiLocale();
+    QLocale::setDefault(locale);
+    setLocale(locale);
     TranslateWindow(this, QStringLiteral("fmain"));
     // The chosen company stays in the caption.
     if (!company_.isEmpty())

@@ -37,6 +37,11 @@ struct TicketWindowContext;
 class Tfmerlegmain : public QMainWindow {
     Q_OBJECT
 public:
+    // The side bar's widths; below kNarrowWindow the narrow one.
+    static constexpr int kWideSideBar = 210;
+    static constexpr int kNarrowSideBar = 176;
+    static constexpr int kNarrowWindow = 1200;
+
     // Without a data module the window is only built (its look and its texts); every operation that needs
     // the databases then does nothing.
     Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* parent = nullptr);
@@ -146,6 +151,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -155,6 +161,8 @@ private:
     void buildDatabaseMenu();
     void buildPrintMenu();
     void pageChanged();
+    void markPageButtons();
+    void fitSideBar();
     void translateRightPanel();
     void activated(bool active);
     void startDetached(const QString& program, const QStringList& arguments);

@@ -128,8 +128,9 @@ TEST_F(WeighingList, CellsShowTheListFormats) {
     auto cell = [&](const char* field) {
         return model->data(model->index(0, model->columnOf(QLatin1String(field)))).toString();
     };
-    EXPECT_EQ(cell("BTTO"), QStringLiteral("39 560"));
-    EXPECT_EQ(cell("NETTO"), QStringLiteral("24 560"));
+    // Grouped as Hungarian writes thousands (a no-break space), as the totals under the grid are.
+    EXPECT_EQ(cell("BTTO"), QStringLiteral("39\u00a0560"));
+    EXPECT_EQ(cell("NETTO"), QStringLiteral("24\u00a0560"));
     EXPECT_EQ(cell("VIZ"), QStringLiteral("18,5"));
     EXPECT_EQ(cell("SZEMET"), QString());
     EXPECT_EQ(cell("CRIDO"), QStringLiteral("24-03-05 8:07"));
