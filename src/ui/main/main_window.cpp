@@ -27,6 +27,7 @@
 #include "ui/main/options_page.h"
 #include "ui/main/ticket_printing.h"
 #include "ui/main/weighing_actions.h"
+#include "ui/masterdata/master_editor_setup.h"
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -412,6 +413,7 @@ bool Tfmerlegmain::Prepare() {
 
     // Steps 6, 7, 9 and 20: the list, its filter and the stock remarks.
     browse_ = std::make_unique<BrowseSources>(data_->dbmerleg());
+    RegisterMasterEditors(*data_, *browse_, scale_, asker());
     list->Prepare();
     // Step 8.
     browse_->articles().setColumnVisible(QStringLiteral("TARVESZT"),
