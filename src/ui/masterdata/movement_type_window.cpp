@@ -23,11 +23,17 @@
 namespace merleg {
 namespace {
 
-QRadioButton* radio(QGroupBox* box, const char* name, const char* key, const char* fallback) {
-    auto* b = new QRadioButton(MessageOr(QString::fromLatin1(key), QString::fromUtf8(fallback)), box);
+// The items get their texts after the window is translated: they come from shared messages, not from
+// messages of this window.
+QRadioButton* radio(QGroupBox* box, const char* name) {
+    auto* b = new QRadioButton(box);
     b->setObjectName(QString::fromLatin1(name));
     box->layout()->addWidget(b);
     return b;
+}
+
+void setItemText(QAbstractButton* b, const char* key, const char* fallback) {
+    b->setText(MessageOr(QString::fromLatin1(key), QString::fromUtf8(fallback)));
 }
 
 } // namespace
@@ -47,9 +53,9 @@ Tfmnem::Tfmnem(const MasterEditorContext& context, qint64 id, QWidget* parent)
     rgtipus = new QGroupBox(QStringLiteral("Típus"), this);
     rgtipus->setObjectName(QStringLiteral("rgtipus"));
     new QVBoxLayout(rgtipus);
-    rbbevetel = radio(rgtipus, "rbbevetel", "_bevetel", "Bevétel");
-    rbkiadas = radio(rgtipus, "rbkiadas", "_kiadas", "Kiadás");
-    rbidegen = radio(rgtipus, "rbidegen", "_idegen", "Idegen");
+    rbbevetel = radio(rgtipus, "rbbevetel");
+    rbkiadas = radio(rgtipus, "rbkiadas");
+    rbidegen = radio(rgtipus, "rbidegen");
     chkszarit = new QCheckBox(QStringLiteral("Terményszárítás"), this);
     chkszarit->setObjectName(QStringLiteral("chkszarit"));
     chkdb = new QCheckBox(QStringLiteral("Mennyiség"), this);
@@ -59,8 +65,8 @@ Tfmnem::Tfmnem(const MasterEditorContext& context, qint64 id, QWidget* parent)
     rglevonas = new QGroupBox(MessageOr(QStringLiteral("_levonas"), QStringLiteral("Levonás")), this);
     rglevonas->setObjectName(QStringLiteral("rglevonas"));
     new QVBoxLayout(rglevonas);
-    rbkontener = radio(rglevonas, "rbkontener", "_levonas1", "Konténer");
-    rbkalo = radio(rglevonas, "rbkalo", "_levonas2", "Káló");
+    rbkontener = radio(rglevonas, "rbkontener");
+    rbkalo = radio(rglevonas, "rbkalo");
     deductions_ = new QButtonGroup(this);
     deductions_->addButton(rbkontener, 0);
     deductions_->addButton(rbkalo, 1);
@@ -83,11 +89,11 @@ Tfmnem::Tfmnem(const MasterEditorContext& context, qint64 id, QWidget* parent)
     left->addStretch(1);
     grid->addLayout(left, r, 1);
     // The extra fields the type shows, one check box each beside the deduction.
-    auto* extras = new QGroupBox(MessageOr(QStringLiteral("fmnem.mezok"), QStringLiteral("Mezők")), this);
+    auto* extras = new QGroupBox(QStringLiteral("Mezők"), this);
     extras->setObjectName(QStringLiteral("gbmezok"));
     auto* extrasLayout = new QVBoxLayout(extras);
     for (const Tmezodef& f : fields_) {
-        auto* box = new QCheckBox(f.label.isEmpty() ? f.name : f.label, extras);
+        auto* box = new QCheckBox(extras);
         box->setObjectName(QStringLiteral("chkmnem") + f.name);
         box->setVisible(!f.name.isEmpty());
         extrasLayout->addWidget(box);
@@ -125,6 +131,13 @@ Tfmnem::Tfmnem(const MasterEditorContext& context, qint64 id, QWidget* parent)
 
     TranslateWindow(this, QStringLiteral("fmnem"));
     SetHelpFile(this);
+    setItemText(rbbevetel, "_bevetel", "Bevétel");
+    setItemText(rbkiadas, "_kiadas", "Kiadás");
+    setItemText(rbidegen, "_idegen", "Idegen");
+    setItemText(rbkontener, "_levonas1", "Konténer");
+    setItemText(rbkalo, "_levonas2", "Káló");
+    for (size_t i = 0; i < fields_.size(); ++i)
+        fieldBoxes_[i]->setText(fields_[i].label.isEmpty() ? fields_[i].name : fields_[i].label);
     chkszarit->setVisible(StrToFloatLoose(GetParam(QStringLiteral("prg.termenyszaritas"), QStringLiteral("1"))) > 0);
     const bool pattern = !GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty();
     lszallminta->setVisible(pattern);

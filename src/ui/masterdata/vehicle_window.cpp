@@ -43,7 +43,7 @@ TFGk::TFGk(const MasterEditorContext& context, qint64 id, QWidget* parent) : QDi
     auto* grid = new QGridLayout;
     layout->addLayout(grid);
 
-    const QString clearTip = MessageOr(QStringLiteral("fgk.torol.hint"), QStringLiteral("Törlés"));
+    const QString clearTip = QStringLiteral("Törlés");
     enev = NamedEdit(this, "enev", 20, true);
     eOrszag = NamedEdit(this, "eOrszag", 2, true);
     eOrszag->setMaximumWidth(eOrszag->fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 16);

@@ -2,6 +2,7 @@
 // scale), codes, movement types and the article checks of the generic record dialog; what each writes,
 // the mistakes each refuses with a message while keeping what was typed, and their registration with the
 // browsers.
+#include "../../integration/scale/emulator_fixture.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "data/extra_fields.h"
@@ -326,6 +327,25 @@ TEST_F(MasterWindows, WeighingTheTareStampsNowAndReopeningShowsIt) {
     ctx.measureWeight = nullptr;
     TFGk noScale(ctx, 0);
     EXPECT_FALSE(noScale.btnMer->isEnabled());
+}
+
+TEST_F(MasterWindows, TheTareIsWeighedFromTheIndicatorOnAPseudoTerminal) {
+    test::RealScale rig(QStringLiteral("type=RINSTRUM\nauto=0\ntime=1000\ncom={link}\n"));
+    test::EmulatorProcess emulator(rig.link(), {"--type", "RINSTRUM", "--auto", "0", "stable 12340"});
+    ASSERT_TRUE(emulator.error().isEmpty()) << emulator.error().toStdString();
+    rig.scale->StartScale();
+    ASSERT_TRUE(test::WaitUntil([&] { return rig.scale->Valid(); }, 5000));
+    ctx.measureWeight = [&](const QString& text) { return rig.scale->MeasureWeight(text); };
+    TFGk w(ctx, 0);
+    w.enev->setText("PTY-001");
+    w.btnMer->click();
+    EXPECT_EQ(w.etara->text(), "12340");
+    EXPECT_EQ(w.ltaraido->text(), "2026-05-06 07:45:12");
+    ASSERT_TRUE(w.save());
+    EXPECT_EQ(value("SELECT DTARA FROM TGK WHERE FRSZ='PTY-001'").toInt(), 12340);
+    EXPECT_EQ(value("SELECT DTARAIDO FROM TGK WHERE FRSZ='PTY-001'").toDateTime(),
+              QDateTime(QDate(2026, 5, 6), QTime(7, 45, 12)));
+    rig.scale->StopScale();
 }
 
 // --- codes -----------------------------------------------------------------------------------------------
