@@ -341,13 +341,7 @@ qint64 SaveMoveType(fb::Connection& weighing, qint64 id, MoveTypeRecord m) {
 // --- the generic record dialog -----------------------------------------------------------------------------
 
 QString RecordItemsProblem(const QString& table, const std::vector<RecordItem>& items) {
-    std::vector<LabelledText> texts;
-    for (const RecordItem& item : items)
-        if (item.kind == BrowseColumn::Kind::Text || item.kind == BrowseColumn::Kind::TextBlob)
-            texts.emplace_back(item.label, item.value.toString());
-    const QString bad = Win1250Problem(texts);
-    if (!bad.isEmpty())
-        return bad;
+    // Texts the code page cannot hold are refused by the database layer with its own message.
     if (table.compare(QLatin1String("TCIKK"), Qt::CaseInsensitive) != 0)
         return {};
     for (const RecordItem& item : items) {

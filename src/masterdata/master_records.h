@@ -84,9 +84,8 @@ QString MoveTypeProblem(const MoveTypeRecord& m);
 // KONTENER wins when both deductions are set: a type never carries both.
 qint64 SaveMoveType(fb::Connection& weighing, qint64 id, MoveTypeRecord m);
 
-// The checks of the generic record dialog's items before they are written: texts the database cannot hold,
-// and for articles an empty name or a base moisture outside 0 to below 100 (the drying arithmetic divides
-// by 100 minus it).
+// The checks of the generic record dialog's items before they are written: for articles an empty name or a
+// base moisture outside 0 to below 100 (the drying arithmetic divides by 100 minus it).
 QString RecordItemsProblem(const QString& table, const std::vector<RecordItem>& items);
 
 } // namespace merleg

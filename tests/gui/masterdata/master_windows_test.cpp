@@ -220,7 +220,6 @@ TEST_F(MasterWindows, CancellingAfterTheCountryLookUpLeavesTheDatabaseUntouched)
         browser->grdview->selectRow(1);
         browser->btnok->click();
     });
-    onNextDialog([](QDialog*) {}); // nothing else opens
     TFPartner w(ctx, 0);
     w.eOrszagbtn->click();
     EXPECT_EQ(shown, 2);

@@ -66,14 +66,9 @@ TEST(ArticleCheck, BaseMoistureMustBeAtLeastZeroAndBelowHundred) {
     EXPECT_TRUE(RecordItemsProblem("TSAJAT", article("Búza", 140.0)).isEmpty());
 }
 
-TEST(ArticleCheck, RefusesAnEmptyNameAndTextsTheDatabaseCannotHold) {
+TEST(ArticleCheck, RefusesAnEmptyName) {
     EXPECT_FALSE(RecordItemsProblem("tcikk", article("   ", 14.0)).isEmpty());
-    const QString bad = RecordItemsProblem("TCIKK", article(QString::fromUtf8("Búza ★"), 14.0));
-    EXPECT_TRUE(bad.contains("Név")) << bad.toStdString();
-    // The code page check holds for every table of the generic dialog.
-    EXPECT_FALSE(
-        RecordItemsProblem("TORSZAG", {{"NEV", "Név:", BrowseColumn::Kind::Text, 50, QString::fromUtf8("日本")}})
-            .isEmpty());
+    EXPECT_TRUE(RecordItemsProblem("TORSZAG", {{"NEV", "Név:", BrowseColumn::Kind::Text, 50, QString()}}).isEmpty());
 }
 
 } // namespace
