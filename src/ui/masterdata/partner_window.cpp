@@ -84,7 +84,8 @@ TFPartner::TFPartner(const MasterEditorContext& context, qint64 id, QWidget* par
     grid->addWidget(emegj, r++, 1, 1, 4);
     grid->addWidget(chkaktiv, r++, 1, 1, 4);
     grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(3, 1);
+    eTel->setMinimumWidth(eTel->fontMetrics().horizontalAdvance(QStringLiteral("+36 30 123 4567")) + 16);
     AddDialogButtons(this, layout, &btnok, &btnvissza);
 
     setTabOrder(enev, eadoszam);
@@ -130,6 +131,9 @@ TFPartner::TFPartner(const MasterEditorContext& context, qint64 id, QWidget* par
         }
     }
     checkTaxNumber();
+    // Long texts show their beginning, as typed.
+    for (QLineEdit* e : {enev, eadoszam, eIrszam, eVaros, eUtca, eTel, eEmail, emegj})
+        e->home(false);
     ScaleWindow(this);
     setMinimumWidth(qMin(560, minimumSizeHint().width() + 200));
     enev->setFocus();

@@ -144,6 +144,8 @@ TFGk::TFGk(const MasterEditorContext& context, qint64 id, QWidget* parent) : QDi
         }
     }
     showTareTime();
+    for (QLineEdit* e : {enev, epartner, efuvar, emegj})
+        e->home(false);
     ScaleWindow(this);
     setMinimumWidth(qMin(520, minimumSizeHint().width() + 160));
     enev->setFocus();
