@@ -82,12 +82,7 @@ bool TFKod::save() {
 
 bool EditCode(const MasterEditorContext& context, QWidget* owner, qint64 id, const QString& field, qint64* savedId) {
     TFKod window(context, id, field, owner);
-    PlaceOverOwner(&window);
-    if (window.exec() != QDialog::Accepted)
-        return false;
-    if (savedId)
-        *savedId = window.savedId();
-    return true;
+    return RunEditWindow(window, savedId);
 }
 
 } // namespace merleg

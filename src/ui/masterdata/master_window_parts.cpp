@@ -4,8 +4,11 @@
 #include "base/win1250.h"
 #include "config/message_table.h"
 #include "data/firebird.h"
+#include "masterdata/browse_dataset.h"
+#include "masterdata/master_records.h"
 #include "masterdata/record_form.h"
 #include "ui/dialogs/write_failure.h"
+#include "ui/masterdata/table_browser.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -79,6 +82,30 @@ void ReportSaveFailure(QWidget* window, const std::exception& error) {
                            window);
     else
         ReportWriteFailure(window, QString::fromUtf8(error.what()), window);
+}
+
+void ShowCountryName(fb::Connection* weighing, const QString& table, QLineEdit* box, QLabel* label) {
+    box->setText(box->text().trimmed().toUpper());
+    std::optional<QString> name;
+    if (weighing) {
+        try {
+            name = CountryName(*weighing, table, box->text());
+        } catch (const std::exception&) {
+            // Only shown here; the save looks the code up again and reports a failure.
+        }
+    }
+    label->setText(name.value_or(QString()));
+}
+
+void PickCountry(QWidget* owner, fb::Connection* weighing, BrowseDataset& countries, const QString& editTitleKey,
+                 QLineEdit* box, QLabel* label) {
+    const int row = Browse(owner, MessageOr(QStringLiteral("orszagok"), QStringLiteral("Országok")), QString(),
+                           editTitleKey, QStringLiteral("KOD"), countries);
+    if (row >= 0) {
+        box->setText(countries.value(row, QStringLiteral("KOD")).toString());
+        ShowCountryName(weighing, TableNameOf(countries.sql()).toUpper(), box, label);
+    }
+    box->setFocus();
 }
 
 } // namespace merleg

@@ -211,12 +211,7 @@ bool Tfmnem::save() {
 
 bool EditMoveType(const MasterEditorContext& context, QWidget* owner, qint64 id, qint64* savedId) {
     Tfmnem window(context, id, owner);
-    PlaceOverOwner(&window);
-    if (window.exec() != QDialog::Accepted)
-        return false;
-    if (savedId)
-        *savedId = window.savedId();
-    return true;
+    return RunEditWindow(window, savedId);
 }
 
 } // namespace merleg

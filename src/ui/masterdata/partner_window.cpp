@@ -147,29 +147,12 @@ void TFPartner::checkTaxNumber() {
 }
 
 void TFPartner::showCountry() {
-    eOrszag->setText(eOrszag->text().trimmed().toUpper());
-    std::optional<QString> name;
-    if (ctx_.weighing) {
-        try {
-            name = CountryName(*ctx_.weighing, QStringLiteral("TORSZAG"), eOrszag->text());
-        } catch (const std::exception&) {
-            // The name is only shown; the save looks it up again and reports a failure.
-        }
-    }
-    lOrszagx->setText(name.value_or(QString()));
+    ShowCountryName(ctx_.weighing, QStringLiteral("TORSZAG"), eOrszag, lOrszagx);
 }
 
 void TFPartner::lookUpCountry() {
-    if (!ctx_.browse)
-        return;
-    BrowseDataset& d = ctx_.browse->countries();
-    const int row = Browse(this, MessageOr(QStringLiteral("orszagok"), QStringLiteral("Országok")), QString(),
-                           QStringLiteral("orszag.edit"), QStringLiteral("KOD"), d);
-    if (row >= 0) {
-        eOrszag->setText(d.value(row, QStringLiteral("KOD")).toString());
-        showCountry();
-    }
-    eOrszag->setFocus();
+    if (ctx_.browse)
+        PickCountry(this, ctx_.weighing, ctx_.browse->countries(), QStringLiteral("orszag.edit"), eOrszag, lOrszagx);
 }
 
 bool TFPartner::save() {
@@ -202,12 +185,7 @@ bool TFPartner::save() {
 
 bool EditPartner(const MasterEditorContext& context, QWidget* owner, qint64 id, qint64* savedId) {
     TFPartner window(context, id, owner);
-    PlaceOverOwner(&window);
-    if (window.exec() != QDialog::Accepted)
-        return false;
-    if (savedId)
-        *savedId = window.savedId();
-    return true;
+    return RunEditWindow(window, savedId);
 }
 
 } // namespace merleg

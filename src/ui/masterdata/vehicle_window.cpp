@@ -156,29 +156,13 @@ void TFGk::showTareTime() {
 }
 
 void TFGk::showCountry() {
-    eOrszag->setText(eOrszag->text().trimmed().toUpper());
-    std::optional<QString> name;
-    if (ctx_.weighing) {
-        try {
-            name = CountryName(*ctx_.weighing, QStringLiteral("TGKORSZAG"), eOrszag->text());
-        } catch (const std::exception&) {
-            // Only shown; the save looks the code up again.
-        }
-    }
-    lOrszagx->setText(name.value_or(QString()));
+    ShowCountryName(ctx_.weighing, QStringLiteral("TGKORSZAG"), eOrszag, lOrszagx);
 }
 
 void TFGk::lookUpCountry() {
-    if (!ctx_.browse)
-        return;
-    BrowseDataset& d = ctx_.browse->plateCountries();
-    const int row = Browse(this, MessageOr(QStringLiteral("orszagok"), QStringLiteral("Országok")), QString(),
-                           QStringLiteral("gkorszag.edit"), QStringLiteral("KOD"), d);
-    if (row >= 0) {
-        eOrszag->setText(d.value(row, QStringLiteral("KOD")).toString());
-        showCountry();
-    }
-    eOrszag->setFocus();
+    if (ctx_.browse)
+        PickCountry(this, ctx_.weighing, ctx_.browse->plateCountries(), QStringLiteral("gkorszag.edit"), eOrszag,
+                    lOrszagx);
 }
 
 void TFGk::lookUpPartner(bool carrier) {
@@ -247,12 +231,7 @@ bool TFGk::save() {
 
 bool EditVehicle(const MasterEditorContext& context, QWidget* owner, qint64 id, qint64* savedId) {
     TFGk window(context, id, owner);
-    PlaceOverOwner(&window);
-    if (window.exec() != QDialog::Accepted)
-        return false;
-    if (savedId)
-        *savedId = window.savedId();
-    return true;
+    return RunEditWindow(window, savedId);
 }
 
 } // namespace merleg
