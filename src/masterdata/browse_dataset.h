@@ -53,6 +53,7 @@ public:
     const QString& sql() const { return sql_; }
     void setSql(const QString& sql) { sql_ = sql; }
     void setParameter(const QString& name, const QVariant& value) { parameters_[name] = value; }
+    QVariant parameter(const QString& name) const { return parameters_.value(name); }
     void addCalculated(const Calculated& column) { calculated_.push_back(column); }
     Ttablafilter& filter() { return filter_; }
     fb::Connection& connection() { return weighing_; }

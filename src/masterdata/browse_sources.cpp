@@ -56,6 +56,10 @@ BrowseDataset& BrowseSources::codes(const QString& field) {
     return *kod_;
 }
 
+QString BrowseSources::codesField() const {
+    return kod_->parameter(QStringLiteral("ptabla")).toString();
+}
+
 void BrowseSources::retitle() {
     for (BrowseDataset* d :
          {cikk_.get(), partner_.get(), mnem_.get(), gk_.get(), orszag_.get(), gkOrszag_.get(), kod_.get()})

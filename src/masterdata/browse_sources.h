@@ -23,6 +23,8 @@ public:
     BrowseDataset& plateCountries() { return *gkOrszag_; } // tblGkOrszag
     // qrykod: the codes of one extra field (TKOD rows whose TABLA is the field's name).
     BrowseDataset& codes(const QString& field);
+    // The field whose codes the codes query holds now (a new code belongs to it).
+    QString codesField() const;
 
     // Column titles again in the current language.
     void retitle();

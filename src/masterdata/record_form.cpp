@@ -7,6 +7,7 @@
 #include "data/sql_helpers.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace merleg {
 namespace {
@@ -84,6 +85,18 @@ std::vector<RecordItem> RecordItems(const BrowseDataset& dataset, int row, bool 
         item.maxLength = c.kind == BrowseColumn::Kind::Text ? c.size : 0;
         item.value = newRow ? typedDefault(defaultOf(defaults, c.name), c.kind) : dataset.value(row, c.name);
         items.push_back(item);
+    }
+    // Articles are edited in the order an operator thinks of them: name, the grain values, then the rest.
+    if (dataset.tableName().compare(QLatin1String("TCIKK"), Qt::CaseInsensitive) == 0) {
+        static const QStringList order{QStringLiteral("CIKKNEV"),  QStringLiteral("VIZ"),  QStringLiteral("VIZFAKTOR"),
+                                       QStringLiteral("TARVESZT"), QStringLiteral("VTSZ"), QStringLiteral("MEGYS"),
+                                       QStringLiteral("MEGJ"),     QStringLiteral("AKTIV")};
+        auto rank = [](const RecordItem& i) {
+            const qsizetype r = order.indexOf(i.field.toUpper());
+            return r < 0 ? order.size() : r;
+        };
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const RecordItem& a, const RecordItem& b) { return rank(a) < rank(b); });
     }
     return items;
 }

@@ -35,6 +35,7 @@
 #include "ui/main/weighing_actions.h"
 #include "ui/masterdata/change_password_window.h"
 #include "ui/masterdata/login_window.h"
+#include "ui/masterdata/master_editor_setup.h"
 #include "ui/scale/weight_hand_back.h"
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
@@ -402,6 +403,7 @@ bool Tfmerlegmain::Prepare() {
 
     // Steps 6, 7, 9 and 20: the list, its filter and the stock remarks.
     browse_ = std::make_unique<BrowseSources>(data_->dbmerleg());
+    RegisterMasterEditors(*data_, *browse_, scale_, asker());
     list->Prepare();
     // Step 8.
     browse_->articles().setColumnVisible(QStringLiteral("TARVESZT"),

@@ -5,9 +5,11 @@
 #include "config/message_table.h"
 #include "data/firebird.h"
 #include "masterdata/browse_rules.h"
+#include "masterdata/master_records.h"
 #include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/screen_fit.h"
 #include "ui/dialogs/write_failure.h"
+#include "ui/masterdata/master_editors.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 
@@ -210,6 +212,11 @@ bool EditRecordGeneric(QWidget* owner, BrowseDataset& dataset, int row, const QV
     FitToScreen(&dialog);
     QVariant saved;
     dialog.setSaver([&](const std::vector<RecordItem>& items) {
+        const QString problem = RecordItemsProblem(dataset.tableName(), items);
+        if (!problem.isEmpty()) {
+            TellOperator(&dialog, dialog.windowTitle(), problem);
+            return false;
+        }
         try {
             fb::Statement sql(dataset.connection());
             saved = SaveRecord(sql, dataset.tableName(), dataset.keyField(), id, newRow, items);
@@ -219,6 +226,9 @@ bool EditRecordGeneric(QWidget* owner, BrowseDataset& dataset, int row, const QV
         } catch (const RecordGoneError& e) {
             ReportWriteFailure(&dialog, MessageOr(QStringLiteral("rekord.nincsmeg"), QString::fromUtf8(e.what())),
                                &dialog);
+        } catch (const std::exception& e) {
+            // A text the database's code page cannot hold, found while the statement was encoded.
+            ReportWriteFailure(&dialog, QString::fromUtf8(e.what()), &dialog);
         }
         return false;
     });

@@ -1,11 +1,17 @@
 // Tftblview: the look-up browser of the master tables.
 #include "ui/masterdata/table_browser.h"
 
+#include "base/program_logs.h"
+#include "base/question_asker.h"
+#include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "data/firebird.h"
 #include "masterdata/browse_dataset.h"
+#include "masterdata/row_removal.h"
+#include "ui/dialogs/custom_message.h"
 #include "ui/dialogs/screen_fit.h"
 #include "ui/dialogs/write_failure.h"
+#include "ui/masterdata/master_editors.h"
 #include "ui/masterdata/record_dialog.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -114,6 +120,8 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     btnuj->setObjectName(QStringLiteral("btnuj"));
     btnedit = new QPushButton(QStringLiteral("&Módosít"), this);
     btnedit->setObjectName(QStringLiteral("btnedit"));
+    btntorol = new QPushButton(QStringLiteral("&Töröl"), this);
+    btntorol->setObjectName(QStringLiteral("btntorol"));
     btnaktiv = new QPushButton(QStringLiteral("Aktív / Minden"), this);
     btnaktiv->setObjectName(QStringLiteral("btnaktiv"));
     btnaktiv->setCheckable(true);
@@ -126,7 +134,7 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     btnok->setObjectName(QStringLiteral("btnok"));
     btnvissza = new QPushButton(QStringLiteral("Vissza"), this);
     btnvissza->setObjectName(QStringLiteral("btnvissza"));
-    for (QPushButton* b : {btnuj, btnedit, btnaktiv, btnok, btnvissza})
+    for (QPushButton* b : {btnuj, btnedit, btntorol, btnaktiv, btnok, btnvissza})
         b->setAutoDefault(false);
     btnok->setDefault(true);
     // The search with its switches on one row, the buttons on the next: a browser stays narrow enough for a
@@ -139,6 +147,7 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnuj);
     buttons->addWidget(btnedit);
+    buttons->addWidget(btntorol);
     buttons->addStretch(1);
     buttons->addWidget(btnok);
     buttons->addWidget(btnvissza);
@@ -149,7 +158,8 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     QWidget::setTabOrder(btnfilter, btnaktiv);
     QWidget::setTabOrder(btnaktiv, btnuj);
     QWidget::setTabOrder(btnuj, btnedit);
-    QWidget::setTabOrder(btnedit, btnok);
+    QWidget::setTabOrder(btnedit, btntorol);
+    QWidget::setTabOrder(btntorol, btnok);
     QWidget::setTabOrder(btnok, btnvissza);
 
     connect(ceflt, &QLineEdit::textChanged, this, &Tftblview::searchChanged);
@@ -157,6 +167,7 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
     connect(btnfilter, &QToolButton::toggled, this, &Tftblview::toggleRestriction);
     connect(btnuj, &QPushButton::clicked, this, &Tftblview::newRow);
     connect(btnedit, &QPushButton::clicked, this, &Tftblview::editRow);
+    connect(btntorol, &QPushButton::clicked, this, &Tftblview::deleteRow);
     connect(btnok, &QPushButton::clicked, this, &Tftblview::pick);
     connect(btnvissza, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdview, &QTableView::doubleClicked, this, [this] { pick(); });
@@ -180,6 +191,7 @@ Tftblview::Tftblview(QWidget* owner, BrowseDataset& dataset, const QString& titl
 
     btnuj->setVisible(options_.allowEdit);
     btnedit->setVisible(options_.allowEdit);
+    btntorol->setVisible(options_.allowEdit);
 
     TranslateWindow(this, QStringLiteral("ftblview"));
     SetHelpFile(this);
@@ -308,6 +320,44 @@ void Tftblview::newRow() {
 void Tftblview::editRow() {
     const int row = currentRow();
     editAndSelect(row < 0 ? QVariant() : dataset_.value(row, idField_), QString());
+}
+
+void Tftblview::deleteRow() {
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const QVariant id = dataset_.value(row, idField_);
+    // The row as the operator knows it: its first searched column.
+    const QStringList& searched = dataset_.filter().columns;
+    QString name = searched.isEmpty() ? id.toString() : dataset_.value(row, searched.first()).toString().trimmed();
+    if (name.isEmpty())
+        name = id.toString();
+    const QString caption = MessageOr(QStringLiteral("torles.cim"), QStringLiteral("Törlés"));
+    const QString question =
+        FormatText(MessageOr(QStringLiteral("torles.kerdes"), QStringLiteral("Biztosan törli: %s?")), {name});
+    const QString buttons = MessageOr(QStringLiteral("torles.kerdesa"), QStringLiteral("Törlés|Mégsem"));
+    QuestionAsker* asker = MasterDataAsker();
+    const int answer =
+        asker ? asker->Ask(caption, question, 2, 2, buttons) : Ask(this, caption, question, true, 2, 2, buttons);
+    if (answer != 1)
+        return;
+    Removal done = Removal::Deleted;
+    try {
+        done = RemoveRow(dataset_.connection(), dataset_.tableName(), dataset_.keyField(), id);
+    } catch (const fb::Error& e) {
+        TellOperator(this, caption, RefusedRemovalText(e));
+        WriteLog(e.message());
+        return;
+    }
+    reopenOrTell(this, dataset_);
+    if (done == Removal::Deactivated)
+        TellOperator(this, caption,
+                     FormatText(MessageOr(QStringLiteral("torles.inaktiv"),
+                                          QStringLiteral("A(z) %s sort mérlegjegyek vagy más törzsadatok használják, "
+                                                         "ezért nem töröltük, hanem inaktívvá tettük.")),
+                                {name}));
+    selectRow(qMin(row, dataset_.rowCount() - 1));
+    grdview->setFocus();
 }
 
 void Tftblview::pick() {

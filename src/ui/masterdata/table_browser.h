@@ -51,6 +51,8 @@ public:
     void toggleRestriction(bool allPartners);
     void newRow();
     void editRow();
+    // Deletes the selected row after asking; a row that tickets or other rows use is made inactive instead.
+    void deleteRow();
     void pick();
 
     QTableView* grdview = nullptr;
@@ -58,6 +60,7 @@ public:
     QLineEdit* ceflt = nullptr;
     QPushButton* btnuj = nullptr;
     QPushButton* btnedit = nullptr;
+    QPushButton* btntorol = nullptr;
     QPushButton* btnaktiv = nullptr;
     QToolButton* btnfilter = nullptr;
     QPushButton* btnok = nullptr;

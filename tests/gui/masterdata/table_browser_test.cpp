@@ -323,7 +323,8 @@ TEST_F(TableBrowser, ThePartnerRestrictionCanBeSwitchedOffAndComesBack) {
 TEST_F(TableBrowser, TabLeavesTheGridAndWalksTheBarInReadingOrderWhileArrowsMoveBetweenCells) {
     BrowseDataset& mnem = sources->moveTypes();
     Tftblview browser(nullptr, mnem, "Mozgásnem", QString(), "mnemmodositas", "MNEMID");
-    EXPECT_TRUE(test::TabOrderIs(&browser, {"ceflt", "btnaktiv", "btnuj", "btnedit", "btnok", "btnvissza", "grdview"},
+    EXPECT_TRUE(test::TabOrderIs(&browser,
+                                 {"ceflt", "btnaktiv", "btnuj", "btnedit", "btntorol", "btnok", "btnvissza", "grdview"},
                                  browser.ceflt));
     browser.grdview->setFocus();
     browser.grdview->setCurrentIndex(mnem.index(0, mnem.columnOf("ROVIDNEV")));

@@ -99,8 +99,11 @@ TEST_F(BrowseSourcesTest, ANewRowIsActiveFromItsDefaultsAndAnEditIsSaved) {
     articles.Open();
     const int before = articles.rowCount();
     std::vector<RecordItem> items = RecordItems(articles, -1, true, "AKTIV=1|VIZ=14,5", "CIKKID");
+    QStringList fields;
     for (const RecordItem& item : items)
-        EXPECT_NE(item.field, "CIKKID");
+        fields << item.field;
+    // The article's items in the order of the dialog, the identifier left out.
+    EXPECT_EQ(fields, QStringList({"CIKKNEV", "VIZ", "VIZFAKTOR", "TARVESZT", "VTSZ", "MEGYS", "MEGJ", "AKTIV"}));
     for (RecordItem& item : items)
         if (item.field == "CIKKNEV")
             item.value = "Tönkölybúza 'A'";
