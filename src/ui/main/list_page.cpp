@@ -986,7 +986,7 @@ void ListPage::btnmdelClick() {
         if (r.exportFile)
             exportTicket(id);
         if (r.reissue)
-            main_->notAvailable(Message(QStringLiteral("mjegylerontasa")).section(QLatin1Char('|'), 1, 1));
+            main_->weighing().reissue(id);
         if (!r.changed) {
             main_->TetlensegIndit();
             return;

@@ -135,6 +135,13 @@ void WeighingActions::fullCloneOffer() {
         main_.Requery(copy);
 }
 
+int WeighingActions::reissue(int merlegid) {
+    int copy = 0;
+    if (merlegid > 0)
+        run([&](WeighingEnvironment& env, int) { copy = MakeKlon(env, merlegid, true); });
+    return copy;
+}
+
 void WeighingActions::printDeliveryNote() {
     if (!hasRows())
         return;

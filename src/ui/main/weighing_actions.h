@@ -26,6 +26,8 @@ public:
     void btnmklonClick();
     // The right button on the new-ticket button: a full clone after a question.
     void fullCloneOffer();
+    // Void and re-issue: a full copy of the voided ticket as a new open ticket; its identifier, 0 when none.
+    int reissue(int merlegid);
     // The delivery-note entry of the print menu.
     void printDeliveryNote();
     // The service menu's drying recalculation over the listed tickets.

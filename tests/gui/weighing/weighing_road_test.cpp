@@ -218,6 +218,27 @@ TEST_F(WeighingRoadTest, OneGrainDeliveryFromInsertToThePrintedClosedTicket) {
     // The closed ticket has left the open list.
     EXPECT_EQ(window->rgtipusButtons->checkedId(), OpenList);
     EXPECT_EQ(list().rowCount(), 0);
+
+    // Voided and issued again: the voided ticket's full copy is a new open ticket with its weighings.
+    window->rgtipusButtons->button(ClosedList)->setChecked(true);
+    list().btnfilterClick();
+    ASSERT_EQ(list().rowCount(), 1);
+    asker.answer(2);
+    list().btnmdelClick();
+    EXPECT_EQ(asker.captions.last(), Message("mjegylerontas"));
+    EXPECT_EQ(column(id, "FLAG").toString(), "D");
+    fb::Statement st(data->dbmerleg());
+    st.execute("SELECT MAX(MERLEGID) FROM TMERLEG");
+    ASSERT_TRUE(st.next());
+    const int copy = st.value(0).toInt();
+    st.close();
+    data->dbmerleg().defaultTransaction().commit();
+    ASSERT_GT(copy, id);
+    EXPECT_EQ(column(copy, "FLAG").toString(), "");
+    EXPECT_EQ(column(copy, "BTTO").toInt(), 24000);
+    EXPECT_EQ(column(copy, "TARA").toInt(), 14000);
+    EXPECT_EQ(column(copy, "PARTNER").toInt(), gabona);
+    EXPECT_EQ(column(copy, "MSRSZ").toInt(), 0);
     window.reset();
     scale.reset();
 }
