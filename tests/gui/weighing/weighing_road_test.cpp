@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QAbstractButton>
 #include <QTest>
 
 using namespace merleg;
