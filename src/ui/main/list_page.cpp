@@ -314,10 +314,8 @@ void ListPage::buildControls() {
     kinds->setContentsMargins(6, 2, 6, 2);
     rgmnemButtons = new QButtonGroup(rgmnem);
     const char* kindItems[] = {"minden", "saját", "bevétel", "kiadás", "idegen"};
-    const char* kindNames[] = {"rbminden", "rbsajat", "rbbevetel", "rbkiadas", "rbidegen"};
     for (int i = 0; i < 5; ++i) {
         auto* r = new QRadioButton(QString::fromUtf8(kindItems[i]), rgmnem);
-        r->setObjectName(QString::fromLatin1(kindNames[i]));
         rgmnemButtons->addButton(r, i);
         kinds->addWidget(r);
     }

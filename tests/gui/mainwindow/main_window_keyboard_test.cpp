@@ -67,9 +67,9 @@ TEST_F(MainWindowKeys, TabLeavesTheGridAndWalksTheListPageInReadingOrder) {
     ASSERT_TRUE(walk.problem.isEmpty()) << "Tab got stuck or never came back to the grid";
     const QStringList& forward = walk.forward;
     // The grid is left at the first Tab, then the page is read row by row, then the side bar. Of the movement
-    // types only the chosen one takes a Tab stop.
+    // types only the chosen one takes a Tab stop (checked below).
     const QStringList page = {"grmerlegview", "btnmedit", "btnprint", "btnmdel",   "btnbtto",
-                              "btntara",      "btnlezar", "btnmklon", "btnView",   "rbminden",
+                              "btntara",      "btnlezar", "btnmklon", "btnView",   "rgmnem/QRadioButton",
                               "dttol",        "dtig",     "lmfrsz",   "emfrsz",    "lmcikk",
                               "emcikk",       "lmnem",    "emmnem",   "lmpartner", "empartner",
                               "lmfuvar",      "emfuvar",  "emj",      "btnfilter", "btnfilternull"};
@@ -88,6 +88,15 @@ TEST_F(MainWindowKeys, TabLeavesTheGridAndWalksTheListPageInReadingOrder) {
     ASSERT_FALSE(backward.isEmpty());
     std::reverse(backward.begin() + 1, backward.end());
     EXPECT_EQ(backward, forward);
+
+    // The movement type's stop is the chosen "minden".
+    list().btnView->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list().btnView, Qt::Key_Tab);
+    auto* kind = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    ASSERT_NE(kind, nullptr) << test::FocusName(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(kind->isChecked());
+    EXPECT_EQ(kind, list().rgmnemButtons->button(0));
+    EXPECT_EQ(kind->text(), "minden");
 }
 
 TEST_F(MainWindowKeys, TabWalksTheHomeAndOptionsPagesInReadingOrderWithoutGettingStuck) {
