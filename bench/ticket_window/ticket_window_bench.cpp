@@ -3,6 +3,7 @@
 // look-up field (the rows narrowed, the name matched, the grid redrawn).
 #include "app/data_module.h"
 #include "base/clock.h"
+#include "masterdata/browse_dataset.h"
 #include "masterdata/browse_sources.h"
 #include "support/benchmark_site.h"
 #include "ui/main/main_window.h"
@@ -61,6 +62,43 @@ void BM_OpenTicketWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenTicketWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same opening when nothing changed since the last ticket: the look-ups are kept after one check of each
+// table's row count and highest identifier. The difference to the cold opening above is the reading saved.
+void BM_OpenTicketWindowWarm(benchmark::State& state) {
+    BrowseSources& sources = *g->window->browseSources();
+    for (BrowseDataset* d : {&sources.articles(), &sources.partners(), &sources.vehicles(), &sources.moveTypes()})
+        d->Open();
+    for (auto _ : state) {
+        Tfmjegy window(g->window->ticketWindowContext(), g->window.get());
+        window.setMode(Tfmjegy::Normal);
+        window.SetMjegy(0);
+        window.show();
+        window.emjcikk->setFocus();
+        typeKey(window.emjcikk, QLatin1Char('b'));
+        settle();
+        benchmark::DoNotOptimize(window.grgr->model());
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+    state.counters["vehicles_kept"] = sources.vehicles().isOpen() ? sources.vehicles().readRows() : 0;
+}
+BENCHMARK(BM_OpenTicketWindowWarm)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The check alone: one statement per look-up table, as a window makes it when it opens.
+void BM_LookupFreshnessCheck(benchmark::State& state) {
+    BrowseSources& sources = *g->window->browseSources();
+    BrowseDataset* lists[] = {&sources.articles(), &sources.partners(), &sources.vehicles(), &sources.moveTypes()};
+    for (BrowseDataset* d : lists)
+        d->Open();
+    int stale = 0;
+    for (auto _ : state)
+        for (BrowseDataset* d : lists)
+            stale += d->OutOfDate(std::chrono::minutes(10)) ? 1 : 0;
+    state.counters["stale"] = stale;
+}
+BENCHMARK(BM_LookupFreshnessCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The look-up a keystroke is measured in: its field, its rows and the two texts typed in turn.
 enum class Field { Vehicles, Partners };

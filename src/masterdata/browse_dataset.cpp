@@ -71,13 +71,46 @@ BrowseDataset::BrowseDataset(fb::Connection& weighing, const QString& componentN
 
 BrowseDataset::~BrowseDataset() = default;
 
+QVariantList BrowseDataset::readTableStamp(fb::Transaction& transaction) {
+    // The identifier and table come from the program's own statements, never from what an operator typed.
+    fb::Statement st(weighing_, &transaction);
+    st.prepare(QStringLiteral("SELECT COUNT(*), MAX(") + keyField_ + QStringLiteral(") FROM ") + tableName());
+    st.execute();
+    QVariantList stamp;
+    if (st.next())
+        stamp = {st.value(0), st.value(1)};
+    st.close();
+    return stamp;
+}
+
+bool BrowseDataset::OutOfDate(std::chrono::milliseconds maxAge) {
+    if (!open_ || !readAt_.isValid() || readAt_.elapsed() > maxAge.count())
+        return true;
+    try {
+        fb::Transaction transaction(weighing_);
+        const QVariantList stamp = readTableStamp(transaction);
+        transaction.commit();
+        return stamp.isEmpty() || stamp != tableStamp_;
+    } catch (const fb::Error&) {
+        return true; // reading the rows again reports what is wrong
+    }
+}
+
 void BrowseDataset::Open() {
     if (open_)
         return;
     std::vector<BrowseColumn> columns;
     std::vector<std::vector<QVariant>> rows;
+    QVariantList stamp;
     {
         fb::Transaction transaction(weighing_);
+        // Counted before the rows are read: a row added in between makes the next check read again rather
+        // than go unnoticed.
+        try {
+            stamp = readTableStamp(transaction);
+        } catch (const fb::Error&) {
+            stamp.clear(); // a statement whose table cannot be counted is simply read again each time
+        }
         fb::Statement st(weighing_, &transaction);
         st.prepare(sql_);
         for (const QString& name : st.parameterNames())
@@ -115,6 +148,8 @@ void BrowseDataset::Open() {
         c.visible = !hidden_.contains(c.name, Qt::CaseInsensitive);
     rows_ = std::move(rows);
     open_ = true;
+    tableStamp_ = stamp;
+    readAt_.start();
     if (!sortChosen_ || sortColumn_ >= static_cast<int>(columns_.size()))
         sortColumn_ = defaultSortColumn();
     if (!sortChosen_)

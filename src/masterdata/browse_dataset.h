@@ -5,7 +5,10 @@
 #include "masterdata/table_filter.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QVariantList>
 #include <QVariantMap>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -13,7 +16,8 @@ namespace merleg {
 
 namespace fb {
 class Connection;
-}
+class Transaction;
+} // namespace fb
 
 struct BrowseColumn {
     enum class Kind { Text, SmallInt, Integer, Float, DateTime, TextBlob, Other };
@@ -67,6 +71,10 @@ public:
         Open();
     }
     bool isOpen() const { return open_; }
+    // Whether the rows read may no longer be the table's: not read, read longer ago than maxAge, or the
+    // table's row count or highest key has changed since (another workstation added or deleted a row). The
+    // check is one small statement; when it fails the rows count as out of date.
+    bool OutOfDate(std::chrono::milliseconds maxAge);
     // Shows the rows again through the filter (after a change of search text or switch) without reading.
     void Refilter();
 
@@ -107,6 +115,7 @@ public:
     Qt::SortOrder sortOrder() const { return sortOrder_; }
 
 private:
+    QVariantList readTableStamp(fb::Transaction& transaction);
     QVariant stored(size_t source, int column) const;
     RowValue accessor(size_t source) const;
     QString displayText(const QVariant& value, const BrowseColumn& column) const;
@@ -135,6 +144,8 @@ private:
     int restrictionTag_ = 0;
     QStringList hidden_;
     bool open_ = false;
+    QElapsedTimer readAt_;    // started by the last Open
+    QVariantList tableStamp_; // the row count and highest key the last Open saw
 };
 
 } // namespace merleg

@@ -6,6 +6,7 @@
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
@@ -99,6 +100,25 @@ std::vector<RecordItem> RecordItems(const BrowseDataset& dataset, int row, bool 
                          [&](const RecordItem& a, const RecordItem& b) { return rank(a) < rank(b); });
     }
     return items;
+}
+
+QString DecimalText(double value, const QLocale& locale) {
+    // The C locale writes the digits and the minus sign; only the decimal sign is the language's.
+    return QLocale::c()
+        .toString(value, 'f', QLocale::FloatingPointShortest)
+        .replace(QLatin1Char('.'), locale.decimalPoint());
+}
+
+double ParseDecimalText(const QString& text, bool* ok) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *ok = true;
+        return 0.0;
+    }
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
+    *ok = number.match(t).hasMatch();
+    return *ok ? QLocale::c().toDouble(t) : 0.0;
 }
 
 QString RecordStatement(const QString& table, const QString& idField, const QVariant& idValue, bool newRow,

@@ -4,6 +4,7 @@
 
 #include "masterdata/browse_dataset.h"
 
+#include <QLocale>
 #include <QVariant>
 #include <stdexcept>
 #include <vector>
@@ -34,6 +35,14 @@ std::vector<RecordItem> RecordItems(const BrowseDataset& dataset, int row, bool 
 // WHERE identifier = the quoted identifier. Floats are written with "." and no blanks; an empty date is NULL.
 QString RecordStatement(const QString& table, const QString& idField, const QVariant& idValue, bool newRow,
                         const std::vector<RecordItem>& items);
+
+// A decimal as the interface language writes it: its decimal sign, no group separators and no exponent, so
+// that the text can be typed back as it stands.
+QString DecimalText(double value, const QLocale& locale);
+
+// A typed decimal: "," and "." are both taken as the decimal sign, blanks around it are ignored and an empty
+// text is 0. A text that is no number (two decimal signs, a lone sign, letters) sets ok false.
+double ParseDecimalText(const QString& text, bool* ok);
 
 // The row an update was meant for no longer exists (another workstation deleted it meanwhile).
 class RecordGoneError : public std::runtime_error {

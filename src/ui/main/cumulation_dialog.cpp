@@ -2,6 +2,7 @@
 #include "ui/main/cumulation_dialog.h"
 
 #include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/main/date_entry.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -31,6 +32,9 @@ TfTeremtesEdit::TfTeremtesEdit(QWidget* parent, const QDate& date) : QDialog(par
     TranslateWindow(this, QStringLiteral("fteremtes"));
     SetHelpFile(this);
     ScaleWindow(this);
+    QWidget::setTabOrder(dtTeremtes, btnvissza);
+    QWidget::setTabOrder(btnvissza, btnok);
+    FitToScreen(this);
 }
 
 QDate TfTeremtesEdit::date() const {

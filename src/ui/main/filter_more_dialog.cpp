@@ -4,6 +4,7 @@
 #include "config/param_store.h"
 #include "data/extra_fields.h"
 #include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/main/date_entry.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
@@ -107,11 +108,21 @@ TfFilterMore::TfFilterMore(ListPage* list) : QDialog(list), list_(list) {
     SetHelpFile(this);
     ScaleWindow(this);
     adjustSize();
-    // The bottom-right corner meets the main window's.
+    // Tab reads the window as it is laid out: the dates, the delivery note, each extra field's caption and
+    // value, then the buttons.
+    QList<QWidget*> order{dtTol, dtIg, eSzallIdc};
+    for (const ExtraFilterControl& c : copies)
+        order << c.caption << c.value;
+    order << btnvissza << btnok;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    // The bottom-right corner meets the main window's; a main window larger than the screen must not push
+    // the dialog off it.
     if (QWidget* main = list ? list->window() : nullptr) {
         const QRect frame = main->frameGeometry();
         move(frame.right() - frameGeometry().width() + 1, frame.bottom() - frameGeometry().height() + 1);
     }
+    FitToScreen(this, false);
 }
 
 void TfFilterMore::apply() {

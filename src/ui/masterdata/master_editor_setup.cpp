@@ -16,10 +16,12 @@ void RegisterMasterEditors(TData& data, BrowseSources& browse, Tserial* scale, Q
     context.weighing = &data.dbmerleg();
     context.browse = &browse;
     context.asker = &asker;
-    if (scale)
+    if (scale) {
         context.measureWeight = [scale](const QString& text) {
             return scale->IndicatorType() == kNoScale ? 0 : scale->MeasureWeight(text);
         };
+        context.scaleConfigured = [scale] { return scale->IndicatorType() != kNoScale; };
+    }
     context.now = [&data] { return data.clock().now(); };
     // The installation's language, not the one the flag buttons switch to later.
     context.installLanguage =

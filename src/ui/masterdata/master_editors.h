@@ -27,6 +27,9 @@ struct MasterEditorContext {
     // One weighing from the scale with the given text: the weight, or 0 when none was taken. Empty when the
     // workstation has no scale.
     std::function<int(const QString& text)> measureWeight;
+    // Whether a scale is configured now (an indicator type other than none); empty = whenever measureWeight is
+    // set. Asked when a window opens, as the scale's settings may change while the program runs.
+    std::function<bool()> scaleConfigured;
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     QString installLanguage;                            // [prg] lang of vkp.ini: a new partner's country
     std::function<std::vector<Tmezodef>()> extraFields; // the extra ticket fields, in definition order

@@ -94,7 +94,7 @@ void Tfrecord::setItems(const std::vector<RecordItem>& items) {
             } else if (item.kind == BrowseColumn::Kind::Float) {
                 line->setValidator(
                     new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*[.,]?[0-9]*")), line));
-                line->setText(item.value.isNull() ? QString() : QString::number(item.value.toDouble(), 'g', 15));
+                line->setText(item.value.isNull() ? QString() : DecimalText(item.value.toDouble(), UiLocale()));
             } else if (item.kind == BrowseColumn::Kind::DateTime) {
                 line->setPlaceholderText(kDateFormat);
                 line->setText(item.value.isNull() ? QString() : item.value.toDateTime().toString(kDateFormat));
@@ -160,9 +160,16 @@ bool Tfrecord::readValues(std::vector<RecordItem>* out, QString* error) const {
         } else if (auto* line = qobject_cast<QLineEdit*>(e)) {
             const QString t = line->text();
             switch (item.kind) {
-            case BrowseColumn::Kind::Float:
-                item.value = StrToFloatLoose(t);
+            case BrowseColumn::Kind::Float: {
+                bool ok = false;
+                item.value = ParseDecimalText(t, &ok);
+                if (!ok) {
+                    if (error)
+                        *error = item.label + QLatin1Char(' ') + t;
+                    return false;
+                }
                 break;
+            }
             case BrowseColumn::Kind::Integer:
             case BrowseColumn::Kind::Other:
                 item.value = static_cast<qlonglong>(StrToIntDigits(t));

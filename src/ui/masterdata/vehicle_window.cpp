@@ -122,7 +122,12 @@ TFGk::TFGk(const MasterEditorContext& context, qint64 id, QWidget* parent) : QDi
 
     TranslateWindow(this, QStringLiteral("fgk"));
     SetHelpFile(this);
-    btnMer->setEnabled(static_cast<bool>(ctx_.measureWeight));
+    // Without a scale the button would do nothing: it stays disabled and says why.
+    const bool scale = ctx_.measureWeight && (!ctx_.scaleConfigured || ctx_.scaleConfigured());
+    btnMer->setEnabled(scale);
+    if (!scale)
+        btnMer->setToolTip(MessageOr(QStringLiteral("fgk.btnmer.noscale"),
+                                     QStringLiteral("Ezen a munkahelyen nincs mérleg beállítva.")));
 
     if (id_ <= 0) {
         chkaktiv->setChecked(true);

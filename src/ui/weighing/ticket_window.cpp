@@ -63,12 +63,14 @@ Tfmjegy::Tfmjegy(TicketWindowContext context, QWidget* parent) : QDialog(parent)
         articles_ = std::make_unique<DatabaseArticleDrying>(*ctx_.weighing);
     build();
     ClearTicket(t_, ctx_.prefix);
-    // Each ticket sees the master data as it is now (another workstation may have added a vehicle): the
-    // look-ups read their tables again when first entered.
+    // Each ticket sees the master data as it is now (another workstation may have added a vehicle): a look-up
+    // whose table changed or that was read too long ago is read again when first entered; an unchanged one
+    // is kept, so that opening the window does not wait for 10,000 vehicles.
     if (ctx_.browse) {
         for (BrowseDataset* d :
              {&ctx_.browse->articles(), &ctx_.browse->vehicles(), &ctx_.browse->moveTypes(), &ctx_.browse->partners()})
-            d->Close();
+            if (d->isOpen() && d->OutOfDate(ctx_.lookupMaxAge))
+                d->Close();
     }
 }
 

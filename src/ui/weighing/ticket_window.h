@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,6 +60,9 @@ struct TicketWindowContext {
     // (null: snapshots are not collected).
     std::function<bool()> snapshotsBusy;
     std::function<QString()> snapshotNames;
+    // A look-up read longer ago than this is read again when a window opens, even if its table looks the same
+    // (a renamed partner leaves the count and the highest identifier as they were).
+    std::chrono::milliseconds lookupMaxAge{std::chrono::seconds(60)};
 };
 
 class Tfmjegy : public QDialog {

@@ -40,6 +40,8 @@ TEST(AppStyleContrast, TheRatioIsTheWcagOne) {
         {Qt::white, Qt::white, 1.0},
         {QColor(0x77, 0x77, 0x77), Qt::white, 4.48}, // the grey that just misses 4.5:1
         {QColor(0xff, 0x8c, 0x00), Qt::white, 2.33}, // white on orange
+        {QColor(0xf9, 0xa8, 0x25), Qt::white, 1.97}, // the main window's old orange badge
+        {QColor(0x9e, 0x9e, 0x9e), Qt::white, 2.68}, // the main window's old grey badge
         {QColor(0x00, 0x00, 0xff), Qt::white, 8.59}, // pure blue
     };
     for (const RatioCase& c : cases) {

@@ -2,6 +2,7 @@
 // the grid, Enter in any filter field searches, dates are typed whole in the language's own order, and the
 // grid, the totals and the calendars speak the language chosen with the flag buttons.
 #include "main_window_fixture.h"
+#include "support/keyboard_walk.h"
 #include "ui/main/date_entry.h"
 #include "ui/main/home_page.h"
 
@@ -23,34 +24,12 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 15), QTime(9, 30));
 
-// The name of the control that has the focus: its object name, or for a radio button its text.
-QString focusName() {
-    QWidget* w = QApplication::focusWidget();
-    if (!w)
-        return QStringLiteral("<none>");
-    if (auto* r = qobject_cast<QRadioButton*>(w))
-        return QStringLiteral("radio:") + r->text();
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
-
-// Presses Tab (or Shift+Tab) from start until the focus comes back to it; the names in the order visited.
-// An empty result means the focus got stuck or never came back.
-QStringList walk(QWidget* window, QWidget* start, bool forward, int maxSteps = 120) {
-    start->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    QStringList names{focusName()};
-    for (int i = 0; i < maxSteps; ++i) {
-        QWidget* before = QApplication::focusWidget();
-        QTest::keyClick(before ? before : window, forward ? Qt::Key_Tab : Qt::Key_Backtab);
-        QApplication::processEvents();
-        QWidget* now = QApplication::focusWidget();
-        if (now == before)
-            return {}; // stuck
-        if (now == start)
-            return names;
-        names << focusName();
-    }
-    return {};
+// Walks the window with Tab and Shift+Tab from start; the walk fails the test when the focus got stuck or
+// never came back.
+test::KeyboardWalk walkFrom(QWidget* window, QWidget* start) {
+    test::KeyboardWalk w = test::WalkWithTab(window, start, 120);
+    EXPECT_TRUE(w.problem.isEmpty()) << w.problem.toStdString();
+    return w;
 }
 
 class MainWindowKeys : public test::MainWindowTest {
@@ -84,11 +63,13 @@ protected:
 TEST_F(MainWindowKeys, TabLeavesTheGridAndWalksTheListPageInReadingOrder) {
     rows = {test::T("", "B", 1000, 1000, kNow.addDays(-1)), test::T("", "B", 2000, 2000, kNow)};
     openList();
-    const QStringList forward = walk(window.get(), list().grmerlegview, true);
-    ASSERT_FALSE(forward.isEmpty()) << "Tab got stuck or never came back to the grid";
-    // The grid is left at the first Tab, then the page is read row by row, then the side bar.
+    const test::KeyboardWalk walk = walkFrom(window.get(), list().grmerlegview);
+    ASSERT_TRUE(walk.problem.isEmpty()) << "Tab got stuck or never came back to the grid";
+    const QStringList& forward = walk.forward;
+    // The grid is left at the first Tab, then the page is read row by row, then the side bar. Of the movement
+    // types only the chosen one takes a Tab stop (checked below).
     const QStringList page = {"grmerlegview", "btnmedit", "btnprint", "btnmdel",   "btnbtto",
-                              "btntara",      "btnlezar", "btnmklon", "btnView",   "radio:minden",
+                              "btntara",      "btnlezar", "btnmklon", "btnView",   "rgmnem/QRadioButton",
                               "dttol",        "dtig",     "lmfrsz",   "emfrsz",    "lmcikk",
                               "emcikk",       "lmnem",    "emmnem",   "lmpartner", "empartner",
                               "lmfuvar",      "emfuvar",  "emj",      "btnfilter", "btnfilternull"};
@@ -103,25 +84,36 @@ TEST_F(MainWindowKeys, TabLeavesTheGridAndWalksTheListPageInReadingOrder) {
     EXPECT_LT(sideBar.indexOf("btnexit"), sideBar.indexOf("btlanghu"));
 
     // Shift+Tab walks the same circle backwards.
-    QStringList backward = walk(window.get(), list().grmerlegview, false);
+    QStringList backward = walk.backward;
     ASSERT_FALSE(backward.isEmpty());
     std::reverse(backward.begin() + 1, backward.end());
     EXPECT_EQ(backward, forward);
+
+    // The movement type's stop is the chosen "minden".
+    list().btnView->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list().btnView, Qt::Key_Tab);
+    auto* kind = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+    ASSERT_NE(kind, nullptr) << test::FocusName(QApplication::focusWidget()).toStdString();
+    EXPECT_TRUE(kind->isChecked());
+    EXPECT_EQ(kind, list().rgmnemButtons->button(0));
+    EXPECT_EQ(kind->text(), "minden");
 }
 
 TEST_F(MainWindowKeys, TabWalksTheHomeAndOptionsPagesInReadingOrderWithoutGettingStuck) {
     openList();
     window->btnhome->click();
-    QStringList home = walk(window.get(), window->home->btnhlp, true);
-    ASSERT_FALSE(home.isEmpty()) << "Tab got stuck on the home page";
+    const test::KeyboardWalk homeWalk = walkFrom(window.get(), window->home->btnhlp);
+    ASSERT_TRUE(homeWalk.problem.isEmpty()) << "Tab got stuck on the home page";
+    const QStringList& home = homeWalk.forward;
     EXPECT_EQ(home.mid(0, 4), QStringList({"btnhlp", "btnhlppdf", "btnsave", "btnmainnew"}))
         << home.join(", ").toStdString();
     EXPECT_TRUE(home.contains("btnmainview"));
     EXPECT_FALSE(home.contains("emfrsz")); // nothing of the hidden list page
 
     window->btnoptions->click();
-    QStringList options = walk(window.get(), window->btnmainnew, true);
-    ASSERT_FALSE(options.isEmpty()) << "Tab got stuck on the options page";
+    const test::KeyboardWalk optionsWalk = walkFrom(window.get(), window->btnmainnew);
+    ASSERT_TRUE(optionsWalk.problem.isEmpty()) << "Tab got stuck on the options page";
+    const QStringList& options = optionsWalk.forward;
     EXPECT_LT(options.indexOf("btnmainnew"), options.indexOf("btnexit"));
     EXPECT_TRUE(options.contains("btlangen"));
     EXPECT_FALSE(options.contains("btnhlp"));

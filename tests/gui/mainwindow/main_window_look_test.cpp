@@ -2,6 +2,7 @@
 // icon buttons, the sort direction, an empty list that says so, and every page usable on a 1024x700 screen
 // as well as on a large one. With MERLEG_SCREENSHOTS set to a folder, the pages are saved there as PNG files.
 #include "main_window_fixture.h"
+#include "ui/app/app_style.h"
 #include "ui/main/filter_grid.h"
 #include "ui/main/home_page.h"
 #include "ui/main/main_colours.h"
@@ -22,7 +23,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <cmath>
 
 using namespace merleg;
 
@@ -30,34 +30,18 @@ namespace {
 
 const QDateTime kNow(QDate(2024, 5, 15), QTime(9, 30));
 
-// The contrast ratio of two colours as the accessibility guidelines define it (1 to 21).
-double contrast(const QColor& a, const QColor& b) {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-TEST(MainWindowColours, TheRatioIsComputedAsTheGuidelinesDo) {
-    EXPECT_NEAR(contrast(Qt::black, Qt::white), 21.0, 1e-9);
-    EXPECT_NEAR(contrast(Qt::white, QColor(0xf9, 0xa8, 0x25)), 1.97, 0.01); // the old orange badge
-    EXPECT_NEAR(contrast(Qt::white, QColor(0x9e, 0x9e, 0x9e)), 2.68, 0.01); // the old grey badge
-}
-
 TEST(MainWindowColours, EveryTextReadsAtLeastFourAndAHalfToOne) {
     const auto pairs = MainWindowTextColours();
     ASSERT_GE(pairs.size(), 15u);
     for (const TextOnBackground& p : pairs)
-        EXPECT_GE(contrast(p.text, p.background), 4.5) << p.what.toStdString() << ": " << p.text.name().toStdString()
-                                                       << " on " << p.background.name().toStdString();
+        EXPECT_GE(ContrastRatio(p.text, p.background), 4.5)
+            << p.what.toStdString() << ": " << p.text.name().toStdString() << " on "
+            << p.background.name().toStdString();
 }
 
 TEST(MainWindowColours, EveryFocusMarkStandsOutThreeToOne) {
     for (const TextOnBackground& p : MainWindowFocusColours())
-        EXPECT_GE(contrast(p.text, p.background), 3.0) << p.what.toStdString();
+        EXPECT_GE(ContrastRatio(p.text, p.background), 3.0) << p.what.toStdString();
     // The style the window uses is made of these colours.
     const QString sheet = MainWindowStyleSheet();
     EXPECT_FALSE(sheet.contains(QLatin1Char('@')));
@@ -98,8 +82,9 @@ protected:
         const QPixmap picture = window->grab();
         ASSERT_FALSE(picture.isNull());
         const QString folder = qEnvironmentVariable("MERLEG_SCREENSHOTS");
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(picture.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+        }
     }
 };
 
@@ -264,8 +249,9 @@ TEST_P(OnAScreen, EveryPageFitsAndTheFiltersWrapInsteadOfShrinking) {
         if (!w->isVisible())
             continue;
         fields << w->geometry();
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w))
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w)) {
             EXPECT_GE(w->width(), FilterGrid::kMinBoxWidth) << w->objectName().toStdString();
+        }
     }
     ASSERT_GE(fields.size(), 17);
     for (int i = 0; i < fields.size(); ++i)
@@ -289,8 +275,9 @@ TEST_P(OnAScreen, EveryPageFitsAndTheFiltersWrapInsteadOfShrinking) {
     int columnsWidth = 0;
     for (int column = 0; column < grid->model()->columnCount(); ++column)
         columnsWidth += grid->isColumnHidden(column) ? 0 : grid->columnWidth(column);
-    if (c.size.width() >= 1600)
+    if (c.size.width() >= 1600) {
         EXPECT_GE(columnsWidth, grid->viewport()->width() - 12);
+    }
     // The operator's own width stays when the window changes its size.
     const int frsz = data->queries().list().columnOf(QStringLiteral("FRSZ"));
     grid->setColumnWidth(frsz, 61);

@@ -322,10 +322,40 @@ TEST_F(MasterWindows, WeighingTheTareStampsNowAndReopeningShowsIt) {
     TFGk again(ctx, w.savedId());
     EXPECT_EQ(again.etara->text(), "11840");
     EXPECT_EQ(again.ltaraido->text(), "2026-05-06 07:45:12");
+}
 
-    ctx.measureWeight = nullptr;
-    TFGk noScale(ctx, 0);
-    EXPECT_FALSE(noScale.btnMer->isEnabled());
+TEST_F(MasterWindows, TheTareButtonIsDisabledAndSaysWhyOnAWorkstationWithoutAScale) {
+    int weighed = 0;
+    bool configured = true;
+    struct Case {
+        bool measure;    // the program has a scale module
+        bool hasConfig;  // it tells whether an indicator is configured
+        bool configured; // and one is
+        bool enabled;
+    };
+    const Case cases[] = {
+        {true, true, true, true},     // a configured indicator
+        {true, true, false, false},   // indicator type "NINCS"
+        {false, false, false, false}, // no scale module at all
+        {true, false, false, true},   // a caller that only gives the weighing
+    };
+    for (const Case& c : cases) {
+        ctx.measureWeight = nullptr;
+        ctx.scaleConfigured = nullptr;
+        if (c.measure)
+            ctx.measureWeight = [&](const QString&) { return ++weighed; };
+        if (c.hasConfig)
+            ctx.scaleConfigured = [&] { return configured; };
+        configured = c.configured;
+        TFGk w(ctx, 0);
+        const std::string where = std::to_string(&c - cases);
+        EXPECT_EQ(w.btnMer->isEnabled(), c.enabled) << where;
+        EXPECT_EQ(w.btnMer->toolTip().contains("nincs mérleg"), !c.enabled)
+            << where << ": " << w.btnMer->toolTip().toStdString();
+        const int before = weighed;
+        w.btnMer->click(); // a disabled button takes no click
+        EXPECT_EQ(weighed, before + (c.enabled ? 1 : 0)) << where;
+    }
 }
 
 TEST_F(MasterWindows, TheTareIsWeighedFromTheIndicatorOnAPseudoTerminal) {

@@ -6,6 +6,7 @@
 #include "config/text_catalogue.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"
+#include "ui/app/app_style.h"
 #include "ui/scale/weight_label.h"
 
 #include <QDir>
@@ -19,16 +20,6 @@
 
 namespace merleg::test {
 namespace {
-
-// WCAG relative luminance and contrast ratio.
-double Luminance(const QColor& c) {
-    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-}
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 MessageTable LanguageTable(const TextCatalogue& catalogue, const QString& code) {
     MessageTable t;
@@ -94,8 +85,8 @@ TEST(WeightSign, StableMovingAndLostDifferInSignAsWellAsColourInEveryLanguage) {
         EXPECT_NE(stableColour, movingColour) << code;
         // Both colours stay readable on the label's background (WCAG AA for normal text).
         const QColor background = label.palette().color(QPalette::Window);
-        EXPECT_GE(Contrast(stableColour, background), 4.5) << code;
-        EXPECT_GE(Contrast(movingColour, background), 4.5) << code;
+        EXPECT_GE(ContrastRatio(stableColour, background), 4.5) << code;
+        EXPECT_GE(ContrastRatio(movingColour, background), 4.5) << code;
     }
 }
 

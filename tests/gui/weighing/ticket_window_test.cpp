@@ -725,3 +725,70 @@ TEST_F(TicketWindowTest, TheFocusMarkShowsOnTheWindowsOwnStyledControlsToo) {
 }
 
 } // namespace
+
+namespace {
+
+// Another workstation's changes: rows it adds or deletes are seen by the next ticket window; a list read a
+// moment ago from an unchanged table is kept, and one older than the window's limit is read again anyway.
+TEST_F(TicketWindowTest, ALookUpIsReadAgainWhenAnotherWorkstationChangedItsTable) {
+    openSite();
+    fb::Connection peer;
+    peer.open(data->dbmerleg().databaseName());
+    fb::Statement sql(peer);
+    auto matches = [](Tfmjegy& w, QLineEdit* field, const QString& text) {
+        field->setFocus();
+        field->selectAll();
+        type(field, text);
+        return w.grgr->model()->rowCount();
+    };
+    auto windowWith = [&](std::chrono::milliseconds maxAge) {
+        TicketWindowContext c = context();
+        c.lookupMaxAge = maxAge;
+        auto w = std::make_unique<Tfmjegy>(c);
+        w->SetMjegy(0);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    };
+    const std::chrono::minutes kept(10);
+    {
+        auto w = windowWith(kept);
+        EXPECT_EQ(matches(*w, w->emjpartner, "gab"), 1);
+        EXPECT_EQ(matches(*w, w->emjfrsz, "NEW-"), 0);
+        w->reject();
+    }
+    // Rows added at the other workstation.
+    const int zrt = static_cast<int>(
+        ExecSqlReturning(sql, "INSERT INTO TPARTNER (PARTNERNEV, AKTIV) VALUES ('Gabona Zrt', 1) RETURNING PARTNERID",
+                         "PARTNERID", true));
+    ExecSql(sql, "INSERT INTO TGK (FRSZ, AKTIV) VALUES ('NEW-001', 1)", true);
+    {
+        auto w = windowWith(kept);
+        EXPECT_EQ(matches(*w, w->emjpartner, "gab"), 2);
+        EXPECT_EQ(matches(*w, w->emjfrsz, "NEW-"), 1);
+        w->reject();
+    }
+    // A row deleted there.
+    ExecSql(sql, "DELETE FROM TPARTNER WHERE PARTNERID=" + QString::number(zrt), true);
+    {
+        auto w = windowWith(kept);
+        EXPECT_EQ(matches(*w, w->emjpartner, "gab"), 1);
+        w->reject();
+    }
+    // A renamed partner leaves the count and the highest identifier alone: a list read within the limit is
+    // kept as it was, one older than the limit is read again.
+    ExecSql(sql, "UPDATE TPARTNER SET PARTNERNEV='Gabona Kft Új' WHERE PARTNERID=" + QString::number(gabona), true);
+    {
+        auto w = windowWith(kept);
+        EXPECT_EQ(matches(*w, w->emjpartner, "gabona kft új"), 0);
+        w->reject();
+    }
+    {
+        auto w = windowWith(std::chrono::milliseconds(0));
+        EXPECT_EQ(matches(*w, w->emjpartner, "gabona kft új"), 1);
+        w->reject();
+    }
+    peer.close();
+}
+
+} // namespace

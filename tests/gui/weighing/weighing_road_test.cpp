@@ -12,6 +12,7 @@
 #include "ui/weighing/ticket_window.h"
 #include "weighing/list_filter.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
 #include <QLabel>
