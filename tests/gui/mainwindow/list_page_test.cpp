@@ -361,8 +361,18 @@ TEST_F(ListPageTest, VoidingAClosedTicketWithEachAnswer) {
     asker.answer(2);
     window->acdel->trigger();
     EXPECT_EQ(flagOf(last), "D");
-    // Issuing it again belongs to a later part of the program, and says so.
-    EXPECT_TRUE(window->statusText().startsWith(FormatText(Message("nemelerheto"), {QString()})));
+    // Issued again: the voided ticket's full copy is a new open ticket, outside the closed list.
+    {
+        fb::Statement st(data->dbmerleg());
+        st.execute("SELECT COUNT(*), MAX(C.NETTO), MAX(V.NETTO) FROM TMERLEG C JOIN TMERLEG V ON V.MERLEGID=" +
+                   QString::number(last) + " WHERE C.FLAG=''");
+        ASSERT_TRUE(st.next());
+        EXPECT_EQ(st.value(0).toInt(), 1);
+        EXPECT_EQ(st.value(1).toInt(), st.value(2).toInt());
+        st.close();
+        data->dbmerleg().defaultTransaction().commit();
+    }
+    EXPECT_EQ(list().rowCount(), 1);
     const int first = list().currentTicket();
     asker.answer(1);
     window->acdel->trigger();
