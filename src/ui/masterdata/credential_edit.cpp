@@ -1,6 +1,8 @@
 // The pieces the login, user and password windows share.
 #include "ui/masterdata/credential_edit.h"
 
+#include "ui/dialogs/screen_fit.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -134,6 +136,8 @@ void PlaceWindow(QWidget* window) {
     frame.moveLeft(qBound(area.left(), frame.left(), area.right() - frame.width() + 1));
     frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - frame.height() + 1));
     window->move(frame.topLeft());
+    // A layout whose minimum is larger than the screen would otherwise hold the window beyond its edges.
+    FitToScreen(window, false);
 }
 
 } // namespace merleg
