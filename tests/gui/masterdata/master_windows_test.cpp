@@ -556,7 +556,8 @@ TEST_F(MasterWindows, WithoutEditTheDeleteButtonIsHiddenToo) {
 
 // --- keyboard ------------------------------------------------------------------------------------------------
 
-// Tab walks each window in reading order, row by row, and ends on its buttons; read-only boxes are skipped.
+// Tab walks each window in reading order, row by row, and ends on its buttons; read-only boxes are skipped and
+// a group of radio buttons is one stop (the arrows choose inside it).
 TEST_F(MasterWindows, TabWalksEachWindowInReadingOrder) {
     params.setCached("prg.termenyszaritas", "1");
     params.setCached("prt.szallev", "szallev.rav");
@@ -581,8 +582,8 @@ TEST_F(MasterWindows, TabWalksEachWindowInReadingOrder) {
          {"enev", "emegj", "chkaktiv", "btnvissza", "btnok"}},
         {"movement type",
          [this] { return std::make_unique<Tfmnem>(ctx, 0); },
-         {"emnrovidnev", "emnhosszunev", "rbbevetel", "rbkiadas", "rbidegen", "chkszarit", "chkdb", "chklevonas",
-          "rbkontener", "rbkalo", "chkmnemsilo", "chkmnemlabor", "emnSzallminta", "chkmnemaktiv", "btnok"}},
+         {"emnrovidnev", "emnhosszunev", "rbbevetel", "chkszarit", "chkdb", "chklevonas", "rbkontener", "chkmnemsilo",
+          "chkmnemlabor", "emnSzallminta", "chkmnemaktiv", "btnok"}},
     };
     for (const Row& row : rows) {
         std::unique_ptr<QDialog> w = row.make();

@@ -59,13 +59,13 @@ protected:
 };
 
 TEST_F(OptionsKeyboard, EachTabIsWalkedInReadingOrderBothWays) {
+    // The two logo positions are one stop: the arrows choose between them.
     struct Row {
         QWidget* tab;
         QStringList order;
     };
     const Row rows[] = {
-        {page().pcoptreg,
-         {"btnsellogo", "elogoszel", "rblogocenter", "rblogopos", "elogoposx", "elogoposy", "cbalairok"}},
+        {page().pcoptreg, {"btnsellogo", "elogoszel", "rblogocenter", "elogoposx", "elogoposy", "cbalairok"}},
         {page().pcoptpar, {"grdopt", "eszekciok", "btnoptjav", "btnoptdef"}},
         {page().pcoptdef, {"sg", "btnoptdefok"}},
     };

@@ -43,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace merleg;
 
@@ -330,6 +331,8 @@ TEST_F(SmallScreenEditors, TheGroupWindowAndTheParameterEditorOpenCentredWithThe
 
 TEST_F(SmallScreenSite, EveryTabOfTheOptionsPageFitsWithItsButtons) {
     show();
+    // The main window is kept on the screen, as every window of the program.
+    FitToScreen(window.get());
     window->btnoptions->click();
     ASSERT_EQ(window->currentPage(), "mopt");
     QTabWidget* tabs = window->options->pcopt;

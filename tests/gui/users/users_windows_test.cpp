@@ -4,6 +4,8 @@
 #include "gui/mainwindow/main_window_fixture.h"
 #include "masterdata/user_accounts.h"
 #include "support/keyboard_walk.h"
+#include "support/window_checks.h"
+#include "ui/app/app_style.h"
 #include "ui/main/options_page.h"
 #include "ui/main/users_tab.h"
 #include "ui/masterdata/change_password_window.h"
@@ -425,7 +427,7 @@ TEST_F(UsersWindows, TabWalksEachWindowInReadingOrder) {
         edited.eusernev));
     TFChPW change(*accounts, "KATI");
     showActive(&change);
-    EXPECT_TRUE(TabOrderIs(&change, {"eold", "euserpw", "btnok"}, change.eold));
+    EXPECT_TRUE(TabOrderIs(&change, {"eold", "euserpw", "euserpwm", "btnok"}, change.eold));
 }
 
 // In the list of users the arrows move between the cells and Tab goes on to the buttons.
@@ -453,6 +455,23 @@ TEST_F(UsersWindows, TheUsersTabIsWalkedInReadingOrderAndTabLeavesItsGrid) {
     QTest::keyClick(tab.btnusermod, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), tab.gruser);
     EXPECT_EQ(tab.gruser->currentIndex(), tab.users->index(1, 1));
+}
+
+// The focus mark of every window shows around the controls of these windows' own style sheet too.
+TEST_F(UsersWindows, TheFocusMarkShowsOnTheStyledControls) {
+    TFlogin login(*accounts, clock);
+    showActive(&login);
+    for (QWidget* control : {static_cast<QWidget*>(login.eusernev), static_cast<QWidget*>(login.euserpw)}) {
+        control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(ShowsFocusMark(control, AccentColour::Focus)) << control->objectName().toStdString();
+    }
+    TFuser window(*accounts, 0);
+    showActive(&window);
+    for (QWidget* control : {static_cast<QWidget*>(window.eteljes), static_cast<QWidget*>(window.chkuadmin),
+                             static_cast<QWidget*>(window.btnvissza)}) {
+        control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(ShowsFocusMark(control, AccentColour::Focus)) << control->objectName().toStdString();
+    }
 }
 
 TEST_F(UsersWindows, LoginSwitchOfTheDataModuleReachesVkDat) {
