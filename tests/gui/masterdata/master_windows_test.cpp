@@ -576,12 +576,16 @@ TEST_F(MasterWindows, TabWalksEachWindowInReadingOrder) {
         {"vehicle",
          [this] { return std::make_unique<TFGk>(ctx, 0); },
          {"enev", "eOrszag", "eOrszagbtn", "epartnerbtn", "epartnerdel", "efuvarbtn", "efuvardel", "etaradel", "btnMer",
-          "rbidegen", "rbsajat", "emegj", "chkaktiv", "btnvissza", "btnok"}},
+          "rbidegen", "emegj", "chkaktiv", "btnvissza", "btnok"}},
         {"code",
          [this] { return std::make_unique<TFKod>(ctx, 0, "silo"); },
          {"enev", "emegj", "chkaktiv", "btnvissza", "btnok"}},
-        {"movement type",
-         [this] { return std::make_unique<Tfmnem>(ctx, 0); },
+        {"movement type with a deduction",
+         [this] {
+             auto w = std::make_unique<Tfmnem>(ctx, 0);
+             w->chklevonas->setChecked(true);
+             return w;
+         },
          {"emnrovidnev", "emnhosszunev", "rbbevetel", "chkszarit", "chkdb", "chklevonas", "rbkontener", "chkmnemsilo",
           "chkmnemlabor", "emnSzallminta", "chkmnemaktiv", "btnok"}},
     };

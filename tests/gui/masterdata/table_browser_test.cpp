@@ -350,7 +350,7 @@ TEST_F(TableBrowser, TheRestrictedLookUpWalksItsSwitchToo) {
     Tftblview browser(nullptr, partners, "Partnerek", QString(), "partner.edit", "PARTNERID");
     EXPECT_FALSE(browser.btnfilter->toolTip().isEmpty()); // an icon button says what it does
     EXPECT_TRUE(test::TabOrderIs(
-        &browser, {"ceflt", "btnfilter", "btnaktiv", "btnuj", "btnedit", "btnok", "btnvissza", "grdview"},
+        &browser, {"ceflt", "btnfilter", "btnaktiv", "btnuj", "btnedit", "btntorol", "btnok", "btnvissza", "grdview"},
         browser.ceflt));
     partners.setRestriction({}, 0);
 }
