@@ -32,6 +32,7 @@
 #include "ui/weighing/group_deduction_dialog.h"
 #include "ui/weighing/ticket_window.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -89,6 +90,12 @@ void checkModal(const char* name, const std::function<void()>& open) {
         ASSERT_NE(w, nullptr) << name;
         EXPECT_TRUE(test::FitsTheScreen(w)) << name;
         EXPECT_TRUE(buttonsShown(w)) << name;
+        // MERLEG_SCREENSHOT_DIR=folder keeps a picture of each window as it opens on the small screen.
+        const QString folder = qEnvironmentVariable("MERLEG_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            const QString file = QString::fromLatin1(name).replace(' ', '-') + QStringLiteral("-1024x700.png");
+            EXPECT_TRUE(w->grab().save(QDir(folder).filePath(file))) << name;
+        }
         checked = true;
         w->close();
     });
