@@ -5,6 +5,7 @@
 #include "support/keyboard_walk.h"
 #include "ui/main/extra_field_grid.h"
 #include "ui/main/options_personal_tab.h"
+#include "ui/main/parameter_editor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +110,26 @@ TEST_F(OptionsKeyboard, InTheGridsTheArrowsMoveBetweenCellsAndTabLeaves) {
         QTest::keyClick(row.grid, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), row.next) << name;
         EXPECT_EQ(row.grid->currentIndex(), model->index(1, 0)) << name;
+    }
+}
+
+TEST_F(OptionsKeyboard, TheParameterEditorIsWalkedFromItsValueToItsButtons) {
+    struct Row {
+        const char* key;
+        QStringList order;
+    };
+    const Row rows[] = {
+        {"prg.tavvezerles", {"chkvalue", "btnok", "btncancel"}},
+        {"meres.atlagvar", {"evalue", "btnok", "btncancel"}},
+        {"export.zkp-dir", {"evalue", "btnbrowse", "btnok", "btncancel"}},
+    };
+    for (const Row& row : rows) {
+        const QString key = QString::fromLatin1(row.key);
+        ParameterEditor editor(window.get(), key, QString(), tpar(key), tpar(key, QStringLiteral("DEF")), asker);
+        editor.show();
+        QWidget* first = editor.findChild<QWidget*>(row.order.first());
+        ASSERT_NE(first, nullptr) << row.key;
+        EXPECT_TRUE(TabOrderIs(&editor, row.order, first)) << row.key;
     }
 }
 
