@@ -2,6 +2,7 @@
 #include "ui/help/pdf_viewer.h"
 
 #include "config/message_table.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/window_translation.h"
 
 #include <QFileInfo>
@@ -120,14 +121,10 @@ TPdfViewer::TPdfViewer(QWidget* parent) : QDialog(parent, Qt::Window) {
     TranslateWindow(this, QStringLiteral("fpdfview"));
     // A page of a manual reads well at about 900 pixels; a small screen gets what it has.
     QSize size(900, 1000);
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
-        const QRect available = screen->availableGeometry();
-        size = size.boundedTo(available.size() * 0.92);
-        resize(size);
-        move(available.center() - QPoint(size.width() / 2, size.height() / 2));
-    } else {
-        resize(size);
-    }
+    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    resize(size);
+    FitToScreen(this);
     showPageNumber();
 }
 

@@ -11,6 +11,7 @@
 #include "data/script_import.h"
 #include "masterdata/browse_rules.h"
 #include "reports/list_export.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
@@ -47,6 +48,7 @@ public:
         dialog_.setMinimumDuration(400);
         dialog_.setAutoReset(false);
         dialog_.setAutoClose(false);
+        FitToScreen(&dialog_);
     }
     ~Progress() { dialog_.reset(); }
     bool step(qint64 done, qint64 total) {

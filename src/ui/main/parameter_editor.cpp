@@ -5,6 +5,7 @@
 #include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
+#include "ui/dialogs/screen_fit.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -91,6 +92,7 @@ ParameterEditor::ParameterEditor(QWidget* parent, const QString& key, const QStr
     connect(buttons, &QDialogButtonBox::accepted, this, &ParameterEditor::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ParameterEditor::reject);
     layout->addWidget(buttons);
+    FitToScreen(this);
 }
 
 QString ParameterEditor::editorText() const {

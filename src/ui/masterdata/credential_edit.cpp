@@ -1,6 +1,9 @@
 // The pieces the login, user and password windows share.
 #include "ui/masterdata/credential_edit.h"
 
+#include "ui/app/app_style.h"
+#include "ui/dialogs/screen_fit.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -92,11 +95,14 @@ void ShowMessageLine(QLabel* line, const QString& text) {
 void MarkFocus(QWidget* window) {
     // The password character is set here too: a window inside an owner with a style sheet of its own would
     // otherwise draw the style's dots.
+    // The border is the same blue as the mark every window draws around the focused control.
+    const QString focus = CssColour(AccentColour::Focus);
     window->setStyleSheet(window->styleSheet() +
                           QStringLiteral("QLineEdit { lineedit-password-character: 42; }"
-                                         "QLineEdit:focus { border: 2px solid #0d47a1; padding: 1px; }"
+                                         "QLineEdit:focus { border: 2px solid %1; padding: 1px; }"
                                          "QPushButton:focus, QCheckBox:focus, QTableView:focus {"
-                                         " outline: 2px solid #0d47a1; border: 2px solid #0d47a1; }"));
+                                         " outline: 2px solid %1; border: 2px solid %1; }")
+                              .arg(focus));
 }
 
 void WatchNewPasswordBoxes(QPushButton* ok, QLineEdit* password, QLineEdit* repeat, std::function<void()> check) {
@@ -134,6 +140,8 @@ void PlaceWindow(QWidget* window) {
     frame.moveLeft(qBound(area.left(), frame.left(), area.right() - frame.width() + 1));
     frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - frame.height() + 1));
     window->move(frame.topLeft());
+    // A layout whose minimum is larger than the screen would otherwise hold the window beyond its edges.
+    FitToScreen(window, false);
 }
 
 } // namespace merleg

@@ -7,6 +7,7 @@
 #include "masterdata/browse_dataset.h"
 #include "masterdata/master_records.h"
 #include "masterdata/record_form.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/masterdata/table_browser.h"
 
@@ -70,6 +71,8 @@ void PlaceOverOwner(QDialog* dialog) {
     frame.moveLeft(qBound(area.left(), frame.left(), area.right() - size.width() + 1));
     frame.moveTop(qBound(area.top(), frame.top(), area.bottom() - size.height() + 1));
     dialog->move(frame.topLeft());
+    // A layout whose minimum is larger than the screen would otherwise hold the window beyond its edges.
+    FitToScreen(dialog, false);
 }
 
 void ReportSaveFailure(QWidget* window, const std::exception& error) {

@@ -3,6 +3,7 @@
 
 #include "config/message_table.h"
 #include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/screen_fit.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 
@@ -93,6 +94,7 @@ TFCsopLevon::TFCsopLevon(QWidget* parent) : QDialog(parent) {
     TranslateWindow(this, QStringLiteral("fcsoplevon"));
     SetHelpFile(this);
     ScaleWindow(this);
+    FitToScreen(this);
     chkszemeton->setFocus();
 }
 

@@ -3,6 +3,7 @@
 // list exports of the print menu, the imports of the service menu and the "levonás%" window.
 #include "config/delphi_format.h"
 #include "gui/mainwindow/main_window_fixture.h"
+#include "support/keyboard_walk.h"
 #include "support/temp_database.h"
 #include "ui/main/export_actions.h"
 #include "ui/main/weighing_actions.h"
@@ -277,6 +278,19 @@ TEST_F(ExportActionsTest, GroupWindowEnablesEachKindByItsBoxAndFollowsReadingOrd
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_LE(dialog.sizeHint().width(), 1024);
     EXPECT_LE(dialog.sizeHint().height(), 700);
+}
+
+// Tab walks the group window in reading order, both ways, once both kinds are switched on; while a kind is
+// off its boxes are skipped.
+TEST_F(ExportActionsTest, GroupWindowIsWalkedWithTabInReadingOrder) {
+    TFCsopLevon dialog;
+    dialog.show();
+    EXPECT_TRUE(test::TabOrderIs(&dialog, {"chkszemeton", "chkvizon", "btnvissza", "btnok"}, dialog.chkszemeton));
+    dialog.chkszemeton->setChecked(true);
+    dialog.chkvizon->setChecked(true);
+    EXPECT_TRUE(test::TabOrderIs(
+        &dialog, {"chkszemeton", "chkszemetnulla", "eszemet", "chkvizon", "chkviznulla", "eviz", "btnvissza", "btnok"},
+        dialog.chkszemeton));
 }
 
 TEST_F(ExportActionsTest, LevonasButtonSetsTheListedTicketsAndReadsTheListAgain) {

@@ -9,6 +9,7 @@
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
 #include "masterdata/browse_sources.h"
+#include "support/keyboard_walk.h"
 #include "support/qstring_printer.h"
 #include "support/scripted_asker.h"
 #include "support/site_fixture.h"
@@ -35,6 +36,7 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace merleg;
 
@@ -580,6 +582,51 @@ TEST_F(MasterWindows, ADeleteTheDatabaseRefusesSaysWhyAndKeepsTheRow) {
 TEST_F(MasterWindows, WithoutEditTheDeleteButtonIsHiddenToo) {
     Tftblview browser(nullptr, sources->partners(), "Partnerek", "enbledit=0", QString(), "PARTNERID");
     EXPECT_TRUE(browser.btntorol->isHidden());
+}
+
+// --- keyboard ------------------------------------------------------------------------------------------------
+
+// Tab walks each window in reading order, row by row, and ends on its buttons; read-only boxes are skipped and
+// a group of radio buttons is one stop (the arrows choose inside it).
+TEST_F(MasterWindows, TabWalksEachWindowInReadingOrder) {
+    params.setCached("prg.termenyszaritas", "1");
+    params.setCached("prt.szallev", "szallev.rav");
+    ctx.measureWeight = [](const QString&) { return 0; };
+    defineFields({"silo", "labor"});
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> make;
+        QStringList order;
+    };
+    const Row rows[] = {
+        {"partner",
+         [this] { return std::make_unique<TFPartner>(ctx, 0); },
+         {"enev", "eadoszam", "eOrszag", "eOrszagbtn", "eIrszam", "eVaros", "eUtca", "eTel", "eEmail", "emegj",
+          "chkaktiv", "btnvissza", "btnok"}},
+        {"vehicle",
+         [this] { return std::make_unique<TFGk>(ctx, 0); },
+         {"enev", "eOrszag", "eOrszagbtn", "epartnerbtn", "epartnerdel", "efuvarbtn", "efuvardel", "etaradel", "btnMer",
+          "rbidegen", "emegj", "chkaktiv", "btnvissza", "btnok"}},
+        {"code",
+         [this] { return std::make_unique<TFKod>(ctx, 0, "silo"); },
+         {"enev", "emegj", "chkaktiv", "btnvissza", "btnok"}},
+        {"movement type with a deduction",
+         [this] {
+             auto w = std::make_unique<Tfmnem>(ctx, 0);
+             w->chklevonas->setChecked(true);
+             return w;
+         },
+         {"emnrovidnev", "emnhosszunev", "rbbevetel", "chkszarit", "chkdb", "chklevonas", "rbkontener", "chkmnemsilo",
+          "chkmnemlabor", "emnSzallminta", "chkmnemaktiv", "btnok"}},
+    };
+    for (const Row& row : rows) {
+        std::unique_ptr<QDialog> w = row.make();
+        w->show();
+        QWidget* first = w->findChild<QWidget*>(row.order.first());
+        ASSERT_NE(first, nullptr) << row.name;
+        EXPECT_TRUE(test::TabOrderIs(w.get(), row.order, first)) << row.name;
+        EXPECT_TRUE(test::TabReachesEveryControl(w.get(), first)) << row.name;
+    }
 }
 
 // --- pictures for the documentation -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "config/delphi_format.h"
 #include "config/help_keywords.h"
 #include "support/error_log_file.h"
+#include "support/keyboard_walk.h"
 #include "ui/help/pdf_viewer.h"
 #include "ui/help/user_manual.h"
 #include "ui/main/home_page.h"
@@ -185,6 +186,21 @@ TEST_F(UserManual, TheViewerPagesZoomsAndClosesByKeyboard) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(CurrentPdfViewer(), nullptr);
+}
+
+TEST_F(UserManual, TabWalksTheViewersBarThePagesAndTheCloseButton) {
+    Desktop desktop(false, false);
+    ASSERT_EQ(OpenUserManual(nullptr, pdf), ManualOpened::Internal);
+    TPdfViewer* viewer = CurrentPdfViewer();
+    ASSERT_NE(viewer, nullptr);
+    // On a middle page both page buttons take the keyboard.
+    viewer->goToPage(1);
+    EXPECT_TRUE(TabOrderIs(viewer, {"btnprev", "btnnext", "btnzoomout", "btnzoomin", "btnfit", "view", "btnclose"},
+                           viewer->btnprev));
+    // On the first page the disabled one is skipped.
+    viewer->goToPage(0);
+    EXPECT_TRUE(
+        TabOrderIs(viewer, {"btnnext", "btnzoomout", "btnzoomin", "btnfit", "view", "btnclose"}, viewer->btnnext));
 }
 
 TEST_F(MainWindowTest, TheManualIconOpensTheManualOfTheLanguageOrSaysWhereItIsMissing) {

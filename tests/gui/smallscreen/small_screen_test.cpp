@@ -3,25 +3,48 @@
 #include "../mainwindow/main_window_fixture.h"
 #include "masterdata/browse_sources.h"
 #include "masterdata/record_form.h"
+#include "masterdata/user_accounts.h"
 #include "reports/rendered_document.h"
 #include "reports/report_system.h"
 #include "support/window_checks.h"
 #include "ui/dialogs/custom_message.h"
 #include "ui/dialogs/screen_fit.h"
+#include "ui/help/pdf_viewer.h"
+#include "ui/help/user_manual.h"
 #include "ui/help_window.h"
+#include "ui/main/extra_field_grid.h"
+#include "ui/main/options_page.h"
+#include "ui/main/options_personal_tab.h"
+#include "ui/main/parameter_editor.h"
+#include "ui/main/users_tab.h"
+#include "ui/masterdata/change_password_window.h"
+#include "ui/masterdata/code_window.h"
+#include "ui/masterdata/login_window.h"
+#include "ui/masterdata/master_editors.h"
+#include "ui/masterdata/movement_type_window.h"
+#include "ui/masterdata/partner_window.h"
 #include "ui/masterdata/record_dialog.h"
 #include "ui/masterdata/table_browser.h"
+#include "ui/masterdata/user_window.h"
+#include "ui/masterdata/vehicle_window.h"
 #include "ui/reports/preview_window.h"
 #include "ui/reports/printer_backend.h"
+#include "ui/weighing/group_deduction_dialog.h"
 #include "ui/weighing/ticket_window.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace merleg;
 
@@ -43,6 +66,41 @@ void showActive(QWidget* w) {
     if (qAbs(d.x()) <= 1 && qAbs(d.y()) <= 1)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "off the middle by " << d.x() << "," << d.y();
+}
+
+// Every visible button of the window is whole on it.
+::testing::AssertionResult buttonsShown(QWidget* w) {
+    const QRect inside = w->rect();
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        if (!b->isVisibleTo(w))
+            continue;
+        const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
+        if (!inside.contains(r) || r.width() < 20 || r.height() < 10)
+            return ::testing::AssertionFailure() << b->objectName().toStdString() << " is cut off";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Runs open, which shows a modal window the way the program does, and checks that window on the screen before
+// closing it.
+void checkModal(const char* name, const std::function<void()>& open) {
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(test::FitsTheScreen(w)) << name;
+        EXPECT_TRUE(buttonsShown(w)) << name;
+        // MERLEG_SCREENSHOT_DIR=folder keeps a picture of each window as it opens on the small screen.
+        const QString folder = qEnvironmentVariable("MERLEG_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            const QString file = QString::fromLatin1(name).replace(' ', '-') + QStringLiteral("-1024x700.png");
+            EXPECT_TRUE(w->grab().save(QDir(folder).filePath(file))) << name;
+        }
+        checked = true;
+        w->close();
+    });
+    open();
+    EXPECT_TRUE(checked) << name;
 }
 
 TEST(SmallScreen, TheTestsRunOnAScreenOf1024x700) {
@@ -218,6 +276,100 @@ TEST(SmallScreen, TheHelpWindowAndTheQuestionFitTheScreen) {
     };
     m.Show(1);
     EXPECT_TRUE(checked);
+}
+
+// An owner in the screen's bottom right corner, as a browser opened there would be.
+class SmallScreenEditors : public SmallScreenSite {
+protected:
+    void SetUp() override {
+        SmallScreenSite::SetUp();
+        owner.setGeometry(800, 520, 300, 200);
+        owner.show();
+        ctx.weighing = &data->dbmerleg();
+        ctx.browse = browse.get();
+        ctx.asker = &asker;
+        ctx.installLanguage = "hu";
+        ctx.measureWeight = [](const QString&) { return 0; };
+        // Many extra fields: the movement type shows a box for each.
+        ctx.extraFields = [] {
+            std::vector<Tmezodef> fields;
+            for (int i = 1; i <= 12; ++i) {
+                Tmezodef f;
+                f.name = QStringLiteral("mezo%1").arg(i);
+                f.label = QStringLiteral("Extra mező %1").arg(i);
+                fields.push_back(f);
+            }
+            return fields;
+        };
+        data->params().setCached("prt.szallev", "szallev.rav");
+    }
+    QWidget owner;
+    MasterEditorContext ctx;
+};
+
+TEST_F(SmallScreenEditors, TheMasterDataWindowsOpenOnTheScreenWithTheirButtons) {
+    checkModal("partner", [&] { EditPartner(ctx, &owner, 0, nullptr); });
+    checkModal("vehicle", [&] { EditVehicle(ctx, &owner, 0, nullptr); });
+    checkModal("code", [&] { EditCode(ctx, &owner, 0, "mezo1", nullptr); });
+    checkModal("movement type", [&] { EditMoveType(ctx, &owner, 0, nullptr); });
+}
+
+TEST_F(SmallScreenEditors, TheUserWindowsOpenOnTheScreenWithTheirButtons) {
+    UserAccounts accounts(data->dbvk());
+    UserRow row;
+    row.name = QStringLiteral("KATI");
+    row.fullName = QStringLiteral("Kiss Katalin");
+    accounts.Save(row, QStringLiteral("TITOK"));
+    TUserRec user;
+    checkModal("login", [&] { Login(&owner, user, true, accounts, clock); });
+    checkModal("new user", [&] { EditUser(&owner, accounts, 0); });
+    checkModal("password change", [&] { ChangePassword(&owner, accounts, QStringLiteral("KATI")); });
+}
+
+TEST_F(SmallScreenEditors, TheGroupWindowAndTheParameterEditorOpenCentredWithTheirButtons) {
+    TFCsopLevon group(&owner);
+    checkModal("group window", [&] { group.exec(); });
+    EXPECT_TRUE(centred(&group));
+    ParameterEditor editor(&owner, QStringLiteral("prg.mentesmappa"), QStringLiteral("Mentések mappája"),
+                           QStringLiteral("/var/merleg/mentes"), QString(), asker);
+    checkModal("parameter editor", [&] { editor.exec(); });
+    EXPECT_TRUE(centred(&editor));
+}
+
+TEST_F(SmallScreenSite, EveryTabOfTheOptionsPageFitsWithItsButtons) {
+    show();
+    // The main window is kept on the screen, as every window of the program.
+    FitToScreen(window.get());
+    window->btnoptions->click();
+    ASSERT_EQ(window->currentPage(), "mopt");
+    QTabWidget* tabs = window->options->pcopt;
+    for (QWidget* tab : {window->options->pcoptreg, window->options->pcoptpar, window->options->pcoptdef,
+                         window->options->pcoptfelh}) {
+        tabs->setCurrentWidget(tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(test::FitsTheScreen(window.get())) << tab->objectName().toStdString();
+        EXPECT_TRUE(buttonsShown(window.get())) << tab->objectName().toStdString();
+    }
+}
+
+TEST(SmallScreen, TheManualViewerOpensCentredInsideTheScreen) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("kezikonyv.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(300, 600), QStringLiteral("Kézikönyv"));
+    }
+    SetDocumentLauncher({[] { return false; }, [](const QUrl&) { return false; }});
+    ASSERT_EQ(OpenUserManual(nullptr, pdf), ManualOpened::Internal);
+    TPdfViewer* viewer = CurrentPdfViewer();
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer));
+    EXPECT_TRUE(test::FitsTheScreen(viewer));
+    EXPECT_TRUE(centred(viewer));
+    EXPECT_TRUE(viewer->btnclose->isVisible());
+    SetDocumentLauncher({});
+    delete viewer;
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "config/delphi_format.h"
 #include "gui/mainwindow/main_window_fixture.h"
 #include "masterdata/user_accounts.h"
+#include "support/keyboard_walk.h"
+#include "support/window_checks.h"
+#include "ui/app/app_style.h"
 #include "ui/main/options_page.h"
 #include "ui/main/users_tab.h"
 #include "ui/masterdata/change_password_window.h"
@@ -403,6 +406,72 @@ TEST_F(UsersWindows, LoginSwitchThatCannotBeWrittenIsToldAndTheBoxGoesBack) {
     EXPECT_FALSE(tab.pnuser->isVisible());
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures.at(0).contains("vk.dat is read-only"));
+}
+
+// Tab walks each window in reading order and ends on its buttons.
+TEST_F(UsersWindows, TabWalksEachWindowInReadingOrder) {
+    user("KATI", "TITOK");
+    const qint64 stored = user("JANOS", "J");
+    TFlogin login(*accounts, clock);
+    showActive(&login);
+    EXPECT_TRUE(TabOrderIs(&login, {"eusernev", "euserpw", "btnok"}, login.eusernev));
+    TFuser fresh(*accounts, 0);
+    showActive(&fresh);
+    EXPECT_TRUE(TabOrderIs(
+        &fresh, {"eusernev", "eteljes", "euserpw", "chkuadmin", "chkuopcio", "chkuaktiv", "btnvissza", "btnok"},
+        fresh.eusernev));
+    TFuser edited(*accounts, stored);
+    showActive(&edited);
+    EXPECT_TRUE(TabOrderIs(
+        &edited, {"eusernev", "eteljes", "euserpw", "chkuadmin", "chkuopcio", "chkuaktiv", "btnvissza", "btnok"},
+        edited.eusernev));
+    TFChPW change(*accounts, "KATI");
+    showActive(&change);
+    EXPECT_TRUE(TabOrderIs(&change, {"eold", "euserpw", "euserpwm", "btnok"}, change.eold));
+}
+
+// In the list of users the arrows move between the cells and Tab goes on to the buttons.
+TEST_F(UsersWindows, TheUsersTabIsWalkedInReadingOrderAndTabLeavesItsGrid) {
+    user("ANNA", "A");
+    user("ZOLI", "Z");
+    UsersTab tab;
+    TUserRec rec;
+    rec.Admin = true;
+    rec.LoginRequired = true;
+    rec.UserName = "ANNA";
+    tab.Attach({rec, accounts.get(), true, [](bool) {}, [] { return QString("HU"); }});
+    showActive(&tab);
+    tab.setTableOpen(true);
+    ASSERT_EQ(tab.users->rowCount(), 2);
+    EXPECT_TRUE(TabOrderIs(&tab, {"btnchpw", "chklogin", "gruser", "btnusermod", "btnusernew"}, tab.btnchpw));
+    tab.gruser->setFocus();
+    tab.gruser->setCurrentIndex(tab.users->index(0, 0));
+    QTest::keyClick(tab.gruser, Qt::Key_Right);
+    EXPECT_EQ(tab.gruser->currentIndex(), tab.users->index(0, 1));
+    QTest::keyClick(tab.gruser, Qt::Key_Down);
+    EXPECT_EQ(tab.gruser->currentIndex(), tab.users->index(1, 1));
+    QTest::keyClick(tab.gruser, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tab.btnusermod);
+    QTest::keyClick(tab.btnusermod, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), tab.gruser);
+    EXPECT_EQ(tab.gruser->currentIndex(), tab.users->index(1, 1));
+}
+
+// The focus mark of every window shows around the controls of these windows' own style sheet too.
+TEST_F(UsersWindows, TheFocusMarkShowsOnTheStyledControls) {
+    TFlogin login(*accounts, clock);
+    showActive(&login);
+    for (QWidget* control : {static_cast<QWidget*>(login.eusernev), static_cast<QWidget*>(login.euserpw)}) {
+        control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(ShowsFocusMark(control, AccentColour::Focus)) << control->objectName().toStdString();
+    }
+    TFuser window(*accounts, 0);
+    showActive(&window);
+    for (QWidget* control : {static_cast<QWidget*>(window.eteljes), static_cast<QWidget*>(window.chkuadmin),
+                             static_cast<QWidget*>(window.btnvissza)}) {
+        control->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(ShowsFocusMark(control, AccentColour::Focus)) << control->objectName().toStdString();
+    }
 }
 
 TEST_F(UsersWindows, LoginSwitchOfTheDataModuleReachesVkDat) {
