@@ -1,5 +1,6 @@
 // Tfmerlegmain: the program's only top-level window.
 #include "ui/main/main_window.h"
+#include "ui/dialogs/screen_fit.h"
 
 #include "app/data_module.h"
 #include "base/child_process.h"
@@ -140,6 +141,8 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     // Creation steps 1 and 2: the home page, the parameter grid hidden, the texts.
     setMinimumSize(821, 541);
     resize(1180, 760);
+    // On a small screen the window opens within the free area instead of running past its edges.
+    FitToScreen(this);
     idle_ = false;
     Notebook->setCurrentWidget(home);
     pageChanged();

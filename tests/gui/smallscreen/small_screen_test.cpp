@@ -336,10 +336,14 @@ TEST_F(SmallScreenEditors, TheGroupWindowAndTheParameterEditorOpenCentredWithThe
     EXPECT_TRUE(centred(&editor));
 }
 
+TEST_F(SmallScreenSite, TheMainWindowOpensInsideTheScreenByItself) {
+    show();
+    EXPECT_TRUE(test::FitsTheScreen(window.get()));
+    EXPECT_TRUE(buttonsShown(window.get()));
+}
+
 TEST_F(SmallScreenSite, EveryTabOfTheOptionsPageFitsWithItsButtons) {
     show();
-    // The main window is kept on the screen, as every window of the program.
-    FitToScreen(window.get());
     window->btnoptions->click();
     ASSERT_EQ(window->currentPage(), "mopt");
     QTabWidget* tabs = window->options->pcopt;
