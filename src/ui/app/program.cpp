@@ -106,6 +106,7 @@ int run(int argc, char* argv[]) {
         scaleDialogs.setOwner(&window);
         if (!window.Prepare())
             return 1;
+        window.placeOnScreen();
         window.show();
         rc = app->exec();
         scale.SetUi(nullptr);

@@ -47,17 +47,23 @@ void fit(QWidget* window, bool centre) {
 
 class FitOnShow : public QObject {
 public:
-    FitOnShow(QWidget* window, bool centre) : QObject(window), centre_(centre) { window->installEventFilter(this); }
+    FitOnShow(QWidget* window, bool centre, bool once = false) : QObject(window), centre_(centre), once_(once) {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched == parent())
+        if (event->type() == QEvent::Show && watched == parent() && !done_) {
             fit(static_cast<QWidget*>(watched), centre_);
+            done_ = once_;
+        }
         return false;
     }
 
 private:
     bool centre_;
+    bool once_;
+    bool done_ = false;
 };
 
 } // namespace
@@ -97,6 +103,17 @@ void FitToScreen(QWidget* window, bool centre) {
         new FitOnShow(window, centre);
     }
     fit(window, centre);
+}
+
+void FitToScreenOnce(QWidget* window) {
+    if (!window)
+        return;
+    window = window->window();
+    if (!window->property("merlegFitted").toBool()) {
+        window->setProperty("merlegFitted", true);
+        new FitOnShow(window, true, true);
+    }
+    fit(window, true);
 }
 
 } // namespace merleg

@@ -19,6 +19,9 @@ QRect FittedFrame(const QRect& available, const QRect& wanted, const QMargins& f
 // the position it was given and is only moved into the screen.
 void FitToScreen(QWidget* window, bool centre = true);
 
+// The same for a main window whose size the operator may choose later: fitted now and at its first show only.
+void FitToScreenOnce(QWidget* window);
+
 // The free area (without panels and task bars) of the window's screen, or of the primary screen.
 QRect AvailableArea(const QWidget* window);
 

@@ -141,8 +141,6 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     // Creation steps 1 and 2: the home page, the parameter grid hidden, the texts.
     setMinimumSize(821, 541);
     resize(1180, 760);
-    // On a small screen the window opens within the free area instead of running past its edges.
-    FitToScreen(this);
     idle_ = false;
     Notebook->setCurrentWidget(home);
     pageChanged();
@@ -385,6 +383,10 @@ void Tfmerlegmain::buildServiceMenu() {
 
 QuestionAsker& Tfmerlegmain::asker() {
     return asker_ ? *asker_ : *dialogAsker_;
+}
+
+void Tfmerlegmain::placeOnScreen() {
+    FitToScreenOnce(this);
 }
 
 bool Tfmerlegmain::Prepare() {

@@ -49,6 +49,9 @@ public:
 
     // The creation steps that need the databases: login, list filter, scale, version checks, menus. False
     // when the program must terminate.
+    // On a small screen the window opens within the free area instead of running past its edges; once, so
+    // that a size the operator chooses later stays.
+    void placeOnScreen();
     bool Prepare();
     void SwitchDatabase(const QString& name);
 

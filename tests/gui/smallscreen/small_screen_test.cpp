@@ -336,14 +336,21 @@ TEST_F(SmallScreenEditors, TheGroupWindowAndTheParameterEditorOpenCentredWithThe
     EXPECT_TRUE(centred(&editor));
 }
 
-TEST_F(SmallScreenSite, TheMainWindowOpensInsideTheScreenByItself) {
-    show();
+TEST_F(SmallScreenSite, TheMainWindowOpensInsideTheScreenAsTheProgramPlacesIt) {
+    window = std::make_unique<Tfmerlegmain>(data.get(), nullptr, clock);
+    window->setAsker(&asker);
+    ASSERT_TRUE(window->Prepare());
+    EXPECT_FALSE(test::FitsTheScreen(window.get())); // its usual size is larger than this screen
+    window->placeOnScreen();
+    window->show();
     EXPECT_TRUE(test::FitsTheScreen(window.get()));
     EXPECT_TRUE(buttonsShown(window.get()));
 }
 
 TEST_F(SmallScreenSite, EveryTabOfTheOptionsPageFitsWithItsButtons) {
     show();
+    // The main window is kept on the screen, as the program places it.
+    window->placeOnScreen();
     window->btnoptions->click();
     ASSERT_EQ(window->currentPage(), "mopt");
     QTabWidget* tabs = window->options->pcopt;
