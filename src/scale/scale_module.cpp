@@ -11,6 +11,7 @@
 #include "config/param_store.h"
 #include "scale/port_settings.h"
 #include "scale/scale_ui.h"
+#include "scale/snapshot_collector.h"
 
 #include <algorithm>
 
@@ -55,9 +56,11 @@ Tserial::Tserial(Clock& clock, std::unique_ptr<SerialPort> port, QString logFold
     port_->onReceive([this] { portRxChar(); });
     port_->onLineChange([this] { SignalChange(); });
     port_->onLost([this](const QString& reason) { PortLost(reason); });
+    snapshots_ = std::make_unique<SnapshotCollector>(*this);
 }
 
 Tserial::~Tserial() {
+    snapshots_.reset();
     serialTimer_->stop();
     repollTimer_->stop();
     reconnectTimer_->stop();
@@ -77,6 +80,7 @@ void Tserial::LoadSettings(const IniFile& ini, const QString& section) {
             ui_->ShowMessage(problem);
     }
     ApplyPortSettings(*port_, ini, section);
+    snapshots_->LoadSettings(ini, section);
     serialTimer_->setSingleShot(false);
     if (settings_.protocol.code == kTestCounter)
         weight_ = 10000;
@@ -460,7 +464,7 @@ void Tserial::EndMeasurement() {
 }
 
 int Tserial::MeasureWeight(const QString& text) {
-    if (settings_.protocol.code == kNoScale || measuring_)
+    if (settings_.protocol.code == kNoScale || measuring_ || snapshots_->Busy())
         return 0;
     if (!valid_)
         weight_ = 0;
@@ -476,6 +480,7 @@ int Tserial::MeasureWeight(const QString& text) {
     dialog.initialValues = QStringLiteral("0|0");
 
     measurementStart_ = clock_.now();
+    snapshots_->MeasurementStarted(measurementStart_);
     if (measurementHook_)
         measurementHook_->MeasurementStarted(measurementStart_);
     sampleSum_ = 0;
@@ -512,6 +517,7 @@ int Tserial::MeasureWeight(const QString& text) {
         result = average_;
     measuring_ = false;
     RefreshDisplay(false);
+    snapshots_->MeasurementFinished();
     if (measurementHook_)
         measurementHook_->MeasurementFinished();
     return result;

@@ -19,6 +19,7 @@ class Clock;
 class IniFile;
 class Timer;
 class ScaleUi;
+class SnapshotCollector;
 class WeightDisplay;
 
 // Snapshot collection attaches here: it starts with every measurement and may hold its end.
@@ -56,10 +57,14 @@ public:
     WeightDisplay* CurrentWeightLabel() const { return labels_.empty() ? nullptr : labels_.back(); }
     // Dialogs and messages for the operator (null: none; a measurement then never offers the average).
     void SetUi(ScaleUi* ui) { ui_ = ui; }
+    ScaleUi* Ui() const { return ui_; }
+    // Camera snapshots, collected during every measurement when the settings switch them on (img1).
+    SnapshotCollector& Snapshots() { return *snapshots_; }
 
     void StartScale();
     void StopScale();
-    // One weighing: the first stable weight, or the running average when the operator accepts it, or 0.
+    // One weighing: the first stable weight, or the running average when the operator accepts it, or 0 (also
+    // while the snapshots of the previous weighing are still being collected).
     int MeasureWeight(const QString& text);
     // 0 stop, 1 start, 2 toggle the serial log.
     void SetLogging(int mode);
@@ -189,6 +194,7 @@ private:
     std::vector<WeightDisplay*> labels_; // the last one shows the weight
     ScaleUi* ui_ = nullptr;
     MeasurementHook* measurementHook_ = nullptr;
+    std::unique_ptr<SnapshotCollector> snapshots_;
     std::function<void(const QTime&)> autoStep_;
 };
 

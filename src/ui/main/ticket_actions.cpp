@@ -4,6 +4,7 @@
 #include "base/text_utils.h"
 #include "masterdata/browse_sources.h"
 #include "scale/scale_module.h"
+#include "scale/snapshot_collector.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/weighing_actions.h"
@@ -33,6 +34,11 @@ TicketWindowContext Tfmerlegmain::ticketWindowContext() {
     context.ekaer = StrToIntDigits(data_->ekaer) > 0;
     context.ekaerSql = data_->queries().ekaerSql();
     context.status = [this](const QString& text) { setStatusText(text); };
+    if (scale_ && scale_->Snapshots().Enabled()) {
+        SnapshotCollector* snapshots = &scale_->Snapshots();
+        context.snapshotsBusy = [snapshots] { return snapshots->Busy(); };
+        context.snapshotNames = [snapshots] { return snapshots->Names(); };
+    }
 
     return context;
 }

@@ -8,6 +8,7 @@
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "scale/scale_module.h"
+#include "scale/snapshot_collector.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/export_actions.h"
 #include "ui/main/list_page.h"
@@ -48,6 +49,12 @@ void WeighingActions::run(const std::function<void(WeighingEnvironment& env, int
     WeighingEnvironment env{data->mkSQL(), data->dbmerleg(), main_.clock(), main_.asker(), articles};
     env.preScreeningPercent = DryingSettings::FromParams().preScreeningPercent;
     env.measure = measure;
+    if (Tserial* scale = main_.scale(); scale && scale->Snapshots().Enabled()) {
+        SnapshotCollector* snapshots = &scale->Snapshots();
+        env.snapshotsEnabled = true;
+        env.snapshotsBusy = [snapshots] { return snapshots->Busy(); };
+        env.snapshotNames = [snapshots] { return snapshots->Names(); };
+    }
     env.status = [this](const QString& text) { main_.setStatusText(text); };
     env.refresh = [this](int merlegid) { main_.Requery(merlegid); };
     env.print = print;
