@@ -240,8 +240,22 @@ void SnapshotCollector::ClearSource() {
 }
 
 void SnapshotCollector::imgTimerTimer() {
-    if (!imgTimer_->isActive())
+    // A message shown from a step keeps events running; a look that starts meanwhile would move the files
+    // this one is still going through.
+    if (!imgTimer_->isActive() || inStep_)
         return;
+    inStep_ = true;
+    Step();
+    inStep_ = false;
+    if (!pendingFailure_.isEmpty()) {
+        const QString text = pendingFailure_;
+        pendingFailure_.clear();
+        if (ScaleUi* ui = scale_.Ui())
+            ui->ShowMessage(text);
+    }
+}
+
+void SnapshotCollector::Step() {
     QStringList moved;
     if (settings_.source.isEmpty() || !QFileInfo(settings_.source).isDir()) {
         LogOnce(QStringLiteral("the source folder %1 does not exist or cannot be read").arg(settings_.source));
@@ -358,8 +372,7 @@ void SnapshotCollector::StoreFailed(const QString& path, const QString& reason) 
     if (failureShown_)
         return;
     failureShown_ = true;
-    if (ScaleUi* ui = scale_.Ui())
-        ui->ShowMessage(FormatText(Message(QStringLiteral("meres.imgtarolas")), {path, reason}));
+    pendingFailure_ = FormatText(Message(QStringLiteral("meres.imgtarolas")), {path, reason});
 }
 
 } // namespace merleg

@@ -66,6 +66,7 @@ public:
     void imgTimerTimer();
 
 private:
+    void Step();
     void ClearSource();
     // Moves the settled pictures of one folder (and its subfolders) and returns their stored names.
     QStringList MoveFolder(const QString& sourceDir, const QString& storeDir, int depth);
@@ -91,6 +92,8 @@ private:
     QSet<QString> kept_;
     QSet<QString> logged_;
     bool failureShown_ = false;
+    bool inStep_ = false;
+    QString pendingFailure_; // shown when the step is over
     std::function<void(const QString&)> log_;
 };
 
