@@ -3,6 +3,7 @@
 #include "../scale/emulator_fixture.h"
 #include "integration/data/weighing_fixture.h"
 
+#include "scale/line_channel.h"
 #include "scale/snapshot_collector.h"
 #include "support/scripted_asker.h"
 #include "weighing/drying_calculation.h"
@@ -121,6 +122,35 @@ TEST_F(CaptureWeighing, GrossWeighingStoresTheCameraPicturesWithTheTicket) {
     // The trigger fell with the first picture: the camera took only the burst it owed.
     EXPECT_TRUE(QDir(cam).entryList(QStringList{QStringLiteral("*.jpg")}, QDir::Files).size() <= 1);
     scale.StopScale();
+}
+
+TEST(CameraStandIn, InvertedTriggerShootsWhileTheLineIsCleared) {
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("tty-camera"));
+    const QString cam = dir.filePath(QStringLiteral("in"));
+    EmulatorProcess emulator(link, {"--auto", "1", "stable 18000"});
+    ASSERT_TRUE(emulator.error().isEmpty()) << emulator.error().toStdString();
+    LineChannel program;
+    ASSERT_TRUE(program.open(LineChannel::SocketPath(link), 3000, nullptr));
+    ASSERT_TRUE(program.setLine(QStringLiteral("RTS"), true)); // the idle level of an inverted trigger
+    CameraProcess camera(link, {"--folder", cam, "--line", "RTS", "--invert", "--period", "100", "--size", "64x48"});
+    ASSERT_TRUE(camera.error().isEmpty()) << camera.error().toStdString();
+    auto pictures = [&] { return QDir(cam).entryList(QStringList{QStringLiteral("*.jpg")}, QDir::Files).size(); };
+    Clock::system().pumpEvents(700);
+    EXPECT_EQ(pictures(), 0);
+
+    ASSERT_TRUE(program.setLine(QStringLiteral("RTS"), false));
+    ASSERT_TRUE(WaitUntil([&] { return pictures() >= 3; }, 5000));
+    ASSERT_TRUE(program.setLine(QStringLiteral("RTS"), true));
+    Clock::system().pumpEvents(300);
+    const auto taken = pictures();
+    Clock::system().pumpEvents(500);
+    EXPECT_EQ(pictures(), taken) << "the camera stops when the trigger falls";
+    // Numbered one after the other, each a whole picture.
+    for (int n = 1; n <= taken; ++n) {
+        const QImage picture(cam + QStringLiteral("/snap_%1.jpg").arg(n, 4, 10, QLatin1Char('0')));
+        EXPECT_EQ(picture.size(), QSize(64, 48)) << n;
+    }
 }
 
 } // namespace
