@@ -3,16 +3,27 @@
 
 #include "base/ini_file.h"
 #include "scale/serial_port.h"
+#include "scale/settings_value.h"
 
 #include <QRegularExpression>
 
 namespace merleg {
 namespace {
 
-// A whole number within its bounds; a number outside them is refused (noted in problems) and the default
-// used. Text that is no number at all reads as the default, as the settings file always had it.
-int IntValue(const IniFile& ini, const QString& section, const QString& key, int def, qint64 min, qint64 max,
-             QStringList& problems) {
+bool FlagValue(const IniFile& ini, const QString& section, const QString& key) {
+    return ini.value(section, key, QStringLiteral("0")).trimmed() == QLatin1String("1");
+}
+
+OutputSignal Output(const IniFile& ini, const QString& section, const QString& lineKey, const QString& lineDefault,
+                    const QString& invertKey, const QString& logName) {
+    return OutputSignal{ini.value(section, lineKey, lineDefault).trimmed().toUpper(),
+                        FlagValue(ini, section, invertKey), logName};
+}
+
+} // namespace
+
+int SettingsIntValue(const IniFile& ini, const QString& section, const QString& key, int def, qint64 min, qint64 max,
+                     QStringList& problems) {
     const QString text = ini.value(section, key).trimmed();
     bool ok = false;
     const qlonglong v = text.toLongLong(&ok);
@@ -28,18 +39,6 @@ int IntValue(const IniFile& ini, const QString& section, const QString& key, int
     }
     return ok ? static_cast<int>(v) : def;
 }
-
-bool FlagValue(const IniFile& ini, const QString& section, const QString& key) {
-    return ini.value(section, key, QStringLiteral("0")).trimmed() == QLatin1String("1");
-}
-
-OutputSignal Output(const IniFile& ini, const QString& section, const QString& lineKey, const QString& lineDefault,
-                    const QString& invertKey, const QString& logName) {
-    return OutputSignal{ini.value(section, lineKey, lineDefault).trimmed().toUpper(),
-                        FlagValue(ini, section, invertKey), logName};
-}
-
-} // namespace
 
 int InputLineBit(const QString& lineName) {
     const QString n = lineName.trimmed().toUpper();
@@ -67,11 +66,11 @@ ScaleSettings LoadScaleSettings(const IniFile& ini, const QString& section) {
     if (!s.protocol.problem.isEmpty())
         s.problems << QStringLiteral("vkp.ini [%1] type = %2: %3").arg(section, s.typeValue, s.protocol.problem);
 
-    s.timerMs = IntValue(ini, section, QStringLiteral("time"), 1000, 0, kMaxTimerMs, s.problems);
+    s.timerMs = SettingsIntValue(ini, section, QStringLiteral("time"), 1000, 0, kMaxTimerMs, s.problems);
     if (s.timerMs >= 1 && s.timerMs <= 99)
         s.timerMs = 1000; // such short periods flood an indicator; they were always meant as the default
     // Zero would make the reading invalid at once (or fire a zero-length watchdog).
-    s.errcon = IntValue(ini, section, QStringLiteral("errcon"), 3, 1, kMaxErrcon, s.problems);
+    s.errcon = SettingsIntValue(ini, section, QStringLiteral("errcon"), 3, 1, kMaxErrcon, s.problems);
     s.initString = DecodeEscapes(ini.value(section, QStringLiteral("ini")));
 
     const bool positionOn =

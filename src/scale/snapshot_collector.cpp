@@ -9,6 +9,7 @@
 #include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "scale/scale_ui.h"
+#include "scale/settings_value.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,26 +23,6 @@ namespace {
 constexpr int kMaxDepth = 16;
 // Taken names tried before a picture is given up: name_(1) .. name_(kMaxSuffix).
 constexpr int kMaxSuffix = 100000;
-
-int intKey(const IniFile& ini, const QString& section, const QString& key, int def, int min, int max,
-           QStringList& problems) {
-    const QString text = ini.value(section, key).trimmed();
-    if (text.isEmpty())
-        return def;
-    bool ok = false;
-    const qlonglong v = text.toLongLong(&ok);
-    if (!ok)
-        return def;
-    if (v < min || v > max) {
-        problems << QStringLiteral("vkp.ini [%1] %2 = %3 is out of range (%4 to %5); %6 is used")
-                        .arg(section, key, text)
-                        .arg(min)
-                        .arg(max)
-                        .arg(def);
-        return def;
-    }
-    return static_cast<int>(v);
-}
 
 bool isSeparator(QChar c) {
     return c == QLatin1Char('/') || c == QLatin1Char('\\');
@@ -85,10 +66,10 @@ SnapshotSettings LoadSnapshotSettings(const IniFile& ini, const QString& section
     s.mask = ini.value(section, QStringLiteral("img1.mask"), QStringLiteral("*.*")).trimmed();
     if (s.mask.isEmpty())
         s.mask = QStringLiteral("*.*");
-    s.count = intKey(ini, section, QStringLiteral("img1.kepszam"), 1, 1, 1000, s.problems);
-    s.waitMs = intKey(ini, section, QStringLiteral("img1.vartido"), 1000, 0, 3600000, s.problems);
+    s.count = SettingsIntValue(ini, section, QStringLiteral("img1.kepszam"), 1, 1, 1000, s.problems);
+    s.waitMs = SettingsIntValue(ini, section, QStringLiteral("img1.vartido"), 1000, 0, 3600000, s.problems);
     // A look every millisecond would keep the thread busy with the folder; 10 ms is plenty for any camera.
-    s.cycleMs = intKey(ini, section, QStringLiteral("img1.ciklus"), 300, 10, 3600000, s.problems);
+    s.cycleMs = SettingsIntValue(ini, section, QStringLiteral("img1.ciklus"), 300, 10, 3600000, s.problems);
     return s;
 }
 

@@ -300,6 +300,40 @@ TEST_F(SnapshotTest, SwitchedOffCollectsNothing) {
     EXPECT_TRUE(QFileInfo::exists(src() + QStringLiteral("/keep.jpg")));
 }
 
+TEST(SnapshotSettingsTest, KeysKeepTheirCaseAndRefusedValuesFallBackToTheDefaults) {
+    const SnapshotSettings none = LoadSnapshotSettings(IniFile::fromText("[merleg]\n"), "merleg");
+    EXPECT_FALSE(none.enabled);
+    EXPECT_EQ(none.mask, "*.*");
+    EXPECT_EQ(none.count, 1);
+    EXPECT_EQ(none.waitMs, 1000);
+    EXPECT_EQ(none.cycleMs, 300);
+    EXPECT_TRUE(none.problems.isEmpty());
+
+    const SnapshotSettings s = LoadSnapshotSettings(
+        IniFile::fromText("[merleg]\nimg1=1\nimg1.src=/Cam/In\nimg1.tar=/Store/Fotók\nimg1.mask=*.JPG\n"
+                          "img1.kepszam=3\nimg1.vartido=2500\nimg1.ciklus=5\n"),
+        "merleg");
+    EXPECT_TRUE(s.enabled);
+    EXPECT_EQ(s.source, "/Cam/In");
+    EXPECT_EQ(s.store, QString::fromUtf8("/Store/Fotók"));
+    EXPECT_EQ(s.mask, "*.JPG");
+    EXPECT_EQ(s.count, 3);
+    EXPECT_EQ(s.waitMs, 2500);
+    EXPECT_EQ(s.cycleMs, 300) << "a look every 5 ms is refused";
+    ASSERT_EQ(s.problems.size(), 1);
+    EXPECT_TRUE(s.problems[0].contains("img1.ciklus"));
+    EXPECT_FALSE(LoadSnapshotSettings(IniFile::fromText("[merleg]\nimg1=yes\n"), "merleg").enabled);
+}
+
+TEST_F(SnapshotTest, MaskMatchesWithoutRegardToCase) {
+    make(QStringLiteral("img1.mask=*.jpg\nimg1.kepszam=2\n"));
+    start();
+    WriteFile(src() + QStringLiteral("/A.JPG"));
+    WriteFile(src() + QStringLiteral("/b.jpg"));
+    collector().MeasurementFinished();
+    EXPECT_EQ(collector().Names(), QStringLiteral("/A.JPG,/b.jpg"));
+}
+
 struct PathCase {
     const char* store;
     const char* path;
