@@ -1,7 +1,10 @@
 // The serial port of the running program, on QSerialPort.
 #include "scale/qt_serial_port.h"
 
+#include "scale/line_channel.h"
 #include "scale/port_settings.h"
+
+#include <QFileInfo>
 
 namespace merleg {
 namespace {
@@ -46,6 +49,7 @@ QtSerialPort::QtSerialPort() {
 
 QtSerialPort::~QtSerialPort() {
     linePoll_.stop();
+    lines_.reset();
     if (port_.isOpen())
         port_.close();
 }
@@ -65,6 +69,13 @@ bool QtSerialPort::open(QString* errorText) {
         port_.clearError();
         return false;
     }
+    openLineChannel();
+    if (lines_) {
+        lines_->setLine(QStringLiteral("DTR"), false);
+        lines_->setLine(QStringLiteral("RTS"), false);
+        lastLines_ = lines_->modemStatus();
+        return true;
+    }
     // The lines start cleared; only the program sets them afterwards. A port without lines keeps quiet here.
     port_.setDataTerminalReady(false);
     port_.setRequestToSend(false);
@@ -76,8 +87,30 @@ bool QtSerialPort::open(QString* errorText) {
     return true;
 }
 
+void QtSerialPort::openLineChannel() {
+    lines_.reset();
+    const QString path = SystemPortPath(name_);
+    if (!path.startsWith(QLatin1Char('/')))
+        return;
+    const QString socketPath = LineChannel::SocketPath(path);
+    if (!QFileInfo::exists(socketPath))
+        return;
+    auto channel = std::make_unique<LineChannel>();
+    // Without the state of the lines the port behaves as a plain pseudo-terminal: lines unsupported.
+    if (!channel->open(socketPath, kLineChannelWaitMs, nullptr))
+        return;
+    channel->onInputChange([this] { raiseLineChange(); });
+    lines_ = std::move(channel);
+}
+
 void QtSerialPort::close() {
     linePoll_.stop();
+    if (lines_) {
+        // A closing port lets its outputs fall, as a real one does on hang-up.
+        lines_->setLine(QStringLiteral("DTR"), false);
+        lines_->setLine(QStringLiteral("RTS"), false);
+        lines_.reset();
+    }
     if (port_.isOpen())
         port_.close();
     port_.clearError();
@@ -99,12 +132,24 @@ void QtSerialPort::fail(const QString& what) {
     throw SerialPortError(QStringLiteral("%1 %2: %3").arg(name_, what, reason).toStdString());
 }
 
+void QtSerialPort::setLine(const QString& line, bool on) {
+    if (!port_.isOpen())
+        fail(line);
+    if (!lines_->setLine(line, on))
+        throw SerialPortError(
+            QStringLiteral("%1 %2: the control-line socket is closed").arg(name_, line).toStdString());
+}
+
 void QtSerialPort::setDtr(bool on) {
+    if (lines_)
+        return setLine(QStringLiteral("DTR"), on);
     if (!port_.isOpen() || !port_.setDataTerminalReady(on))
         fail(QStringLiteral("DTR"));
 }
 
 void QtSerialPort::setRts(bool on) {
+    if (lines_)
+        return setLine(QStringLiteral("RTS"), on);
     if (!port_.isOpen() || !port_.setRequestToSend(on))
         fail(QStringLiteral("RTS"));
 }
@@ -128,6 +173,12 @@ int QtSerialPort::readLines(bool* ok) {
 int QtSerialPort::modemStatus() {
     if (!port_.isOpen())
         fail(QStringLiteral("modem status"));
+    if (lines_) {
+        if (!lines_->isOpen())
+            throw SerialPortError(
+                QStringLiteral("%1 modem status: the control-line socket is closed").arg(name_).toStdString());
+        return lines_->modemStatus();
+    }
     bool ok = false;
     const int bits = readLines(&ok);
     if (!ok)
@@ -157,6 +208,7 @@ void QtSerialPort::handleError(QSerialPort::SerialPortError error) {
         return;
     const QString reason = port_.errorString();
     linePoll_.stop();
+    lines_.reset();
     port_.close();
     port_.clearError();
     raiseLost(reason);

@@ -5,11 +5,16 @@
 
 #include <QSerialPort>
 #include <QTimer>
+#include <memory>
 
 namespace merleg {
 
+class LineChannel;
+
 // QSerialPort reports no modem-line changes, so the lines are polled while the port is open; a port without
 // control lines (a pseudo-terminal) is simply not polled, and driving its lines is reported as a port error.
+// A port named by a path with a line socket beside it ("<path>.lines", served by the indicator emulator) takes
+// its control lines from that socket instead.
 class QtSerialPort : public SerialPort {
 public:
     QtSerialPort();
@@ -32,18 +37,25 @@ public:
     int modemStatus() override;
 
     static constexpr int kLinePollMs = 50;
+    // How long opening waits for the line socket to tell the state of the lines.
+    static constexpr int kLineChannelWaitMs = 2000;
+    // Whether the control lines go through a line socket (while open).
+    bool linesFromChannel() const { return lines_ != nullptr; }
 
 private:
     void handleError(QSerialPort::SerialPortError error);
     void pollLines();
     int readLines(bool* ok);
     [[noreturn]] void fail(const QString& what);
+    void openLineChannel();
+    void setLine(const QString& line, bool on);
 
     QSerialPort port_;
     QTimer linePoll_;
     QString name_ = QStringLiteral("COM1");
     PortSettings settings_;
     int lastLines_ = 0;
+    std::unique_ptr<LineChannel> lines_;
 };
 
 } // namespace merleg

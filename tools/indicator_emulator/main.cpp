@@ -1,5 +1,6 @@
 // merleg-indicator-emulator: a scale indicator on a pseudo-terminal, for running the program without a scale.
 #include "indicator_frames.h"
+#include "line_server.h"
 #include "weight_script.h"
 
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,11 @@ const char* kUsage = R"(Usage: merleg-indicator-emulator --link PATH [options] [
 Opens a pseudo-terminal and speaks like a scale indicator on it. PATH becomes a symbolic link to the
 terminal's device; give PATH as the port name (key com of [merleg] in vkp.ini) with the same type and auto
 values. The link is removed when the emulator ends (Ctrl+C, SIGTERM, or "quit" on standard input).
+
+A pseudo-terminal has no control lines, so they are served on a local socket at PATH.lines: one message a
+line, "DTR 1", "RTS 0", "CTS 1", "DSR 0", "RLSD 1". Every change goes to every client, a new client first gets
+all five, and each change of DTR or RTS is printed as "line DTR 1". Before an output change the clients also
+get "WEIGHT kg", the weight on the scale at that moment.
 
 Options:
   --link PATH      where the link to the terminal is made (required); an existing link there is replaced
@@ -39,6 +46,7 @@ Options:
   --script TEXT    the weight script (the same as giving SCRIPT at the end)
   --stdin          read scripts from standard input, one a line; each replaces the running script
   --seed N         seed of the random garbage (default 1)
+  --no-lines       serve no control lines: a plain pseudo-terminal, whose lines the program cannot drive
   --quiet          print nothing but errors
   --help           this text
 
@@ -87,6 +95,7 @@ struct Options {
     bool readStdin = false;
     unsigned seed = 1;
     bool quiet = false;
+    bool lines = true;
 };
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -158,6 +167,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             scriptGiven = true;
         } else if (a == "--stdin") {
             o.readStdin = true;
+        } else if (a == "--no-lines") {
+            o.lines = false;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -196,7 +207,9 @@ void Send(int fd, const std::string& data) {
 class Emulator {
 public:
     Emulator(const Options& o, const emulator::IndicatorDialect& d, const emulator::WeightScript& s)
-        : opt_(o), dialect_(d), script_(s), random_(o.seed) {}
+        : opt_(o), dialect_(d), script_(s), random_(o.seed),
+          lines_([this](const std::string& text) { Print(text); },
+                 [this] { return "WEIGHT " + std::to_string(script_.At(Now()).weight); }) {}
 
     bool Open();
     void Run();
@@ -212,6 +225,10 @@ private:
         if (!opt_.quiet)
             std::cout << "merleg-indicator-emulator: " << text << std::endl;
     }
+    void Print(const std::string& text) const {
+        if (!opt_.quiet)
+            std::cout << text << std::endl;
+    }
 
     Options opt_;
     emulator::IndicatorDialect dialect_;
@@ -225,6 +242,7 @@ private:
     std::deque<std::pair<double, std::string>> answers_; // (due time, text)
     double nextFrame_ = 0;
     unsigned brokenKind_ = 0;
+    emulator::LineServer lines_;
 };
 
 bool Emulator::Open() {
@@ -266,6 +284,11 @@ bool Emulator::Open() {
                   << "\n";
         return false;
     }
+    std::string error;
+    if (opt_.lines && !lines_.Open(opt_.link + ".lines", error)) {
+        std::cerr << "merleg-indicator-emulator: no control lines: " << error << "\n";
+        return false;
+    }
     stdinOpen_ = opt_.readStdin;
     Say(dialect_.type + " on " + device + " (link " + opt_.link + "), " +
         (opt_.autoMode == 0 ? "answering polls" : "transmitting every " + std::to_string(opt_.periodMs) + " ms") +
@@ -274,6 +297,7 @@ bool Emulator::Open() {
 }
 
 void Emulator::Close() {
+    lines_.Close();
     struct stat st {};
     if (!opt_.link.empty() && ::lstat(opt_.link.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
         ::unlink(opt_.link.c_str());
@@ -405,8 +429,10 @@ void Emulator::Run() {
         int timeoutMs = static_cast<int>((wake - Now()) * 1000.0) + 1;
         if (timeoutMs < 0)
             timeoutMs = 0;
-        pollfd fds[2] = {{master_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        const int n = ::poll(fds, stdinOpen_ ? 2 : 1, timeoutMs);
+        std::vector<pollfd> fds{{master_, POLLIN, 0}, {stdinOpen_ ? STDIN_FILENO : -1, POLLIN, 0}};
+        const std::size_t linesAt = fds.size();
+        lines_.AddPollFds(fds);
+        const int n = ::poll(fds.data(), fds.size(), timeoutMs);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -424,6 +450,7 @@ void Emulator::Run() {
         }
         if (stdinOpen_ && (fds[1].revents & (POLLIN | POLLHUP)))
             ReadStdin();
+        lines_.Handle(fds, linesAt);
     }
 }
 

@@ -158,7 +158,7 @@ TEST(EmulatorScale, GarbageAndBrokenFramesAreSurvivedAndTheWeightComesBack) {
 
 TEST(EmulatorScale, PseudoTerminalHasNoControlLinesAndSaysSo) {
     RealScale rig(QStringLiteral("type=EMX\nauto=1\ncom={link}\nsorompoin=CTS\nsorompoout=DTR\n"));
-    START_EMULATOR(emu, rig, "--type", "EMX", "--period", "50", "stable 1500");
+    START_EMULATOR(emu, rig, "--type", "EMX", "--period", "50", "--no-lines", "stable 1500");
     EXPECT_NO_THROW(rig.scale->StartScale());
     ASSERT_TRUE(rig.scale->PortOpen());
     EXPECT_THROW(rig.scale->SetOutputLine(true, false, QStringLiteral("AMMEHET"), QStringLiteral("DTR")),
