@@ -2,12 +2,14 @@
 // offers, the question for an incomplete template, automatic weighing making tickets from the template,
 // remote control's document, the template window, closing while running, and the keyboard.
 #include "../mainwindow/main_window_fixture.h"
+#include "config/delphi_format.h"
 #include "scale/auto_weighing_ticket.h"
 #include "scale/fake_serial_port.h"
 #include "scale/scale_module.h"
 #include "support/keyboard_walk.h"
 #include "support/window_checks.h"
 #include "ui/weighing/auto_weighing_window.h"
+#include "ui/weighing/remark_box.h"
 #include "ui/weighing/ticket_window.h"
 
 #include <QLabel>

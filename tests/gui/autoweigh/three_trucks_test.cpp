@@ -7,10 +7,13 @@
 #include "scale/scale_module.h"
 #include "ui/weighing/auto_weighing_window.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
