@@ -96,15 +96,7 @@ TFAuto::TFAuto(AutoWeighingContext context, QWidget* parent) : QDialog(parent), 
 }
 
 TFAuto::~TFAuto() {
-    stopAutomatic();
-    if (running_ && !automatic_) {
-        try {
-            writeRemoteRunning(false);
-        } catch (const std::exception& e) {
-            WriteErrorLog(QString::fromUtf8(e.what()), QStringLiteral("RemoteControl"), QStringLiteral("TFAuto"));
-        }
-    }
-    running_ = false;
+    stopRunning();
     if (ctx_.setMessageMemo)
         ctx_.setMessageMemo({});
     if (scaleStarted_ && ctx_.ticket.scale)
@@ -350,6 +342,25 @@ void TFAuto::loadTemplateIntoWindow() {
 void TFAuto::btnVisszaClick() {
     stopAutomatic();
     reject();
+}
+
+void TFAuto::done(int result) {
+    stopRunning();
+    QDialog::done(result);
+}
+
+void TFAuto::stopRunning() {
+    stopAutomatic();
+    if (running_ && !automatic_) {
+        // The other program must not go on believing that remote control runs.
+        try {
+            writeRemoteRunning(false);
+        } catch (const std::exception& e) {
+            WriteErrorLog(QString::fromUtf8(e.what()), QStringLiteral("RemoteControl"), QStringLiteral("TFAuto"));
+        }
+    }
+    running_ = false;
+    automatic_ = false;
 }
 
 void TFAuto::stopAutomatic() {

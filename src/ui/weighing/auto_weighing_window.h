@@ -67,6 +67,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing, also by the title bar, ends what runs.
+    void done(int result) override;
 
 private:
     void build();
@@ -75,6 +77,7 @@ private:
     bool confirmTemplate(const QString& captionKey);
     void applyRunning();
     void stopAutomatic();
+    void stopRunning();
     void writeRemoteRunning(bool on);
     void loadTemplateIntoWindow();
     void measured(Tserial& scale, QString& answer);

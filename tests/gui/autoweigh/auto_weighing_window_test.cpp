@@ -137,9 +137,11 @@ TEST_P(AutoWindowOfferTest, ShowsTheStartButtonsTheSiteOffers) {
     EXPECT_EQ(w.btnstartstop->isVisible(), c.automaticShown);
     EXPECT_EQ(w.btnRemoteControll->isVisible(), c.remoteShown);
     // A single button takes the row that two would share.
-    for (QPushButton* b : {w.btnstartstop, w.btnRemoteControll})
-        if (b->isVisible() && c.automaticShown != c.remoteShown)
+    for (QPushButton* b : {w.btnstartstop, w.btnRemoteControll}) {
+        if (b->isVisible() && c.automaticShown != c.remoteShown) {
             EXPECT_GT(b->width(), w.pnlwork->width() * 3 / 4);
+        }
+    }
     EXPECT_TRUE(test::FitsTheScreen(&w));
 }
 
@@ -204,8 +206,9 @@ TEST_F(AutoWindowTest, AutomaticWeighingSavesATicketPerVehicleFromTheTemplate) {
     EXPECT_EQ(value(first, "FRSZ").toString(), QStringLiteral("ABC-123"));
     EXPECT_EQ(value(first, "FLAG").toString(), QString());
     EXPECT_TRUE(value(first, "BTTOIDO").toDateTime().isValid());
-    EXPECT_EQ(w.MLog->toPlainText(),
-              FormatTicketTime(value(first, "BTTOIDO").toDateTime()) + ": " + FormatThousands(24500) + " kg.");
+    // The log's plain text gives the no-break space of the thousands as a plain one.
+    QString logged = FormatTicketTime(value(first, "BTTOIDO").toDateTime()) + ": " + FormatThousands(24500) + " kg.";
+    EXPECT_EQ(w.MLog->toPlainText(), logged.replace(QChar(0xA0), QLatin1Char(' ')));
     EXPECT_EQ(w.templateTicket().BTTO, 0);
     EXPECT_EQ(w.templateTicket().MERLEGID, 0);
 
@@ -273,8 +276,8 @@ TEST_F(AutoWindowTest, RemoteControlMarksTheDocumentAndKeepsAutomaticOff) {
     w.btnRemoteControll->click();
     ASSERT_EQ(document(kRemoteRunningDocument), QStringLiteral("1"));
     w.close();
-    win.reset();
     EXPECT_EQ(document(kRemoteRunningDocument), QStringLiteral("0"));
+    EXPECT_FALSE(w.running());
 }
 
 TEST_F(AutoWindowTest, ClosingByTheTitleBarWhileRunningStopsAndDarkensTheLamps) {
