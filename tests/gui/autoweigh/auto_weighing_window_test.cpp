@@ -10,7 +10,10 @@
 #include "support/window_checks.h"
 #include "ui/weighing/auto_weighing_window.h"
 #include "ui/weighing/remark_box.h"
+#include "weighing/list_filter.h"
+
 #include "ui/weighing/ticket_window.h"
+#include <QButtonGroup>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -357,6 +360,31 @@ TEST_F(AutoWindowTest, TabFollowsTheReadingOrder) {
     openSite();
     TFAuto& w = openWindow(true);
     EXPECT_TRUE(test::TabOrderIs(&w, {"btnstartstop", "btnRemoteControll", "MLog", "btnVissza", "btnSablon"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AutoWindowTest, MainWindowOpensItOnTheOpenTickets) {
+    open({{"prg.tavvezerles", "1"}});
+    show();
+    window->btnmainview->click();
+    window->rgtipusButtons->button(ClosedList)->setChecked(true);
+    window->list->btnfilterClick();
+    ASSERT_TRUE(window->btnAuto->isVisible());
+    bool opened = false;
+    onNextDialog([&](QDialog* d) {
+        auto* w = qobject_cast<TFAuto*>(d);
+        ASSERT_NE(w, nullptr);
+        opened = true;
+        EXPECT_EQ(window->list->listState(), OpenList);
+        EXPECT_TRUE(w->btnRemoteControll->isVisible());
+        w->btnVissza->click();
+    });
+    window->btnAuto->click();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
 }
 
 } // namespace
