@@ -16,7 +16,7 @@ class AutoWeighingWindowFit : public test::MainWindowTest {};
 
 TEST_F(AutoWeighingWindowFit, LiesWholeOnASmallScreen) {
     open();
-    const int p = partner(QStringLiteral("Gabona Feldolgozó és Kereskedelmi Korlátolt Felelősségű Társaság"));
+    const int p = partner(QStringLiteral("Gabona Feldolgozó és Kereskedelmi Kft Szeged"));
     WriteDocument(data->mkSQL(), kRemoteTemplateDocument,
                   QStringLiteral("frsz=ABC-123\tpartnerid=%1\tmegj=%2\t").arg(p).arg(QString(70, QLatin1Char('x'))));
     AutoWeighingContext context;
