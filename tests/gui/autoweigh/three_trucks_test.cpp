@@ -130,6 +130,8 @@ TEST_F(ThreeTrucksTest, EachTruckMakesOneTicketAndTheLampsSwitch) {
     EXPECT_EQ(window.MLog->toPlainText().split('\n').size(), 3);
 
     // The lamps as the emulator saw its lines: measuring on, measuring off with may-go on, may-go off, per truck.
+    // The last change travels over the socket and the emulator's output: it may come a moment later.
+    WaitUntil([&] { return emulatorLines().filter(QStringLiteral("line DTR 0")).size() >= 3; }, 3000);
     QStringList lamps;
     for (const QString& line : emulatorLines())
         if (line.startsWith(QStringLiteral("line ")))
