@@ -43,7 +43,8 @@ private:
 
 Tserial::Tserial(Clock& clock, std::unique_ptr<SerialPort> port, QString logFolder)
     : clock_(clock), port_(std::move(port)), logFolder_(std::move(logFolder)), serialTimer_(clock.createTimer()),
-      repollTimer_(clock.createTimer()), reconnectTimer_(clock.createTimer()), log_(clock) {
+      repollTimer_(clock.createTimer()), reconnectTimer_(clock.createTimer()), log_(clock),
+      auto_(std::make_unique<AutoWeighing>(*this)) {
     averageWaitMs_ = GetParamInt(QStringLiteral("meres.atlagvar"), 1000);
     repollPauseMs_ = std::max(0, GetParamInt(QStringLiteral("meres.merlegelesujmeres"), 200));
     packetPauseMs_ = GetParamInt(QStringLiteral("meres.csomagido"), 100);
@@ -74,6 +75,7 @@ Tserial::~Tserial() {
 
 void Tserial::LoadSettings(const IniFile& ini, const QString& section) {
     settings_ = LoadScaleSettings(ini, section);
+    auto_->Configure(LoadAutoWeighingSettings(ini, section, &settings_.problems));
     for (const QString& problem : std::as_const(settings_.problems)) {
         WriteErrorLog(problem, QStringLiteral("SettingsError"), QStringLiteral("LoadSettings"));
         if (ui_)
@@ -177,7 +179,8 @@ void Tserial::portRxChar() {
             repollTimer_->start(repollPauseMs_);
         }
     } else if (parsed && autoStep_) {
-        autoStep_(clock_.now().time());
+        const auto step = autoStep_; // a step may switch automatic weighing off
+        step(clock_.now().time());
     }
 }
 
@@ -227,8 +230,11 @@ void Tserial::serialtimerTimer() {
         return;
     FlagGuard guard(inTimerStep_);
     if (settings_.selfTransmitting) {
+        const bool wasValid = valid_;
         valid_ = false; // the watchdog fired: no frame for errcon seconds
         RefreshDisplay(false);
+        if (wasValid)
+            ReadingDropped();
     } else if (settings_.protocol.code == kTestCounter) {
         ++weight_;
         valid_ = true;
@@ -240,8 +246,11 @@ void Tserial::serialtimerTimer() {
         if (unanswered_ < settings_.errcon)
             ++unanswered_;
         if (unanswered_ >= settings_.errcon) {
+            const bool wasValid = valid_;
             valid_ = false;
             RefreshDisplay(false);
+            if (wasValid)
+                ReadingDropped();
         }
         SendString(settings_.protocol.request);
     }
@@ -291,6 +300,7 @@ void Tserial::PortLost(const QString& reason) {
     // An adapter plugged back or an indicator switched on again is found without anyone starting the scale.
     reconnectTimer_->start(kReconnectMs);
     RefreshDisplay(false);
+    ReadingDropped();
     if (OnLost) {
         const auto handler = OnLost;
         handler(*this);
@@ -414,6 +424,23 @@ void Tserial::BeginReading() {
         serialTimer_->start(settings_.errcon * 1000);
     else if (settings_.timerMs != 0)
         serialTimer_->start(settings_.timerMs);
+    auto_->PortOpened();
+}
+
+void Tserial::ReadingDropped() {
+    auto_->ReadingLost();
+}
+
+void Tserial::SetAutoWeighing(bool on, AutoStepHandler handler) {
+    auto_->SetAutoWeighing(on, std::move(handler));
+    if (on)
+        autoStep_ = [this](const QTime&) { AutoWeighingStep(); };
+    else
+        autoStep_ = nullptr;
+}
+
+void Tserial::AutoWeighingStep() {
+    auto_->Step(clock_.monotonicMs());
 }
 
 void Tserial::StopScale() {

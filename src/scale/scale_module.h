@@ -2,6 +2,7 @@
 // control lines and keeps the serial log.
 #pragma once
 
+#include "scale/auto_weighing.h"
 #include "scale/scale_settings.h"
 #include "scale/serial_log.h"
 #include "scale/serial_port.h"
@@ -109,6 +110,11 @@ public:
     void SetMeasurementHook(MeasurementHook* hook) { measurementHook_ = hook; }
     void SetAutoWeighingStep(std::function<void(const QTime&)> step) { autoStep_ = std::move(step); }
 
+    // Automatic weighing: on or off with the handler of its steps (OnAutoStep); off also turns both lamps off.
+    void SetAutoWeighing(bool on, AutoStepHandler handler);
+    void AutoWeighingStep();
+    const AutoWeighing& AutoWeighingState() const { return *auto_; }
+
     // Keeps events running until wait.value is set or limitMs passed; the value, or -1 on time-out.
     int WaitForSignal(WaitSignal& wait, int limitMs);
     // A line of the serial log for the other parts of the module ("img=...").
@@ -145,6 +151,8 @@ private:
     void ReportPortError(const QString& what, const QString& error);
     void ReadPositionInput(bool raiseEvent);
     void ClearReceiveBuffer();
+    // The reading turned invalid (silence, unanswered polls, a lost port).
+    void ReadingDropped();
 
     Clock& clock_;
     std::unique_ptr<SerialPort> port_;
@@ -196,6 +204,7 @@ private:
     MeasurementHook* measurementHook_ = nullptr;
     std::unique_ptr<SnapshotCollector> snapshots_;
     std::function<void(const QTime&)> autoStep_;
+    std::unique_ptr<AutoWeighing> auto_;
 };
 
 } // namespace merleg

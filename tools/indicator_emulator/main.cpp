@@ -3,6 +3,7 @@
 #include "line_server.h"
 #include "weight_script.h"
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -47,6 +48,8 @@ Options:
   --stdin          read scripts from standard input, one a line; each replaces the running script
   --seed N         seed of the random garbage (default 1)
   --no-lines       serve no control lines: a plain pseudo-terminal, whose lines the program cannot drive
+  --position LINE  the input line of the position sensor: CTS (default), DSR, RLSD, or none; it is set while a
+                   truck of the script stands whole on the scale, and each change is printed as "position 1"
   --quiet          print nothing but errors
   --help           this text
 
@@ -57,6 +60,10 @@ Weight script: steps separated by ";", each lasting the given seconds (the last 
                                trucks one after another: drives on axle by axle, swings, settles and stays
                                stable for a third of the cycle, drives off; a new truck every S seconds
                                (default 60, at least 10), loads about W kg (default 32000) on a scale of T kg
+  queue W1 [W2 ...] [stay S] [gap S] [tare T]
+                               a queue of trucks for automatic weighing, loads W1, W2, ... kg: each drives on
+                               axle by axle (1.5 s), rocks (1 s), stands settled for S seconds (default 8),
+                               drives off (1 s), and the scale stays empty for the gap (default 5 s)
   silence [for] [S]            no frames and no answers
   garbage [for] [S]            random bytes instead of frames
   broken [for] [S]             frames cut short, frames whose weight is no number, frames without terminator
@@ -64,6 +71,8 @@ Weight script: steps separated by ";", each lasting the given seconds (the last 
 The default script is "stable 0".
 
 Examples:
+  three trucks for automatic weighing, the position sensor on DSR:
+    merleg-indicator-emulator --link /tmp/merleg-scale --type EMX --position DSR "queue 24500 18000 31200 stay 6"
   a truck arriving every minute, RINSTRUM transmitting five frames a second:
     merleg-indicator-emulator --link /tmp/merleg-scale --type RINSTRUM --auto 1 --period 200 "truck every 60"
   a polled EMX that swings for 3 s and then settles at 12340 kg:
@@ -96,6 +105,7 @@ struct Options {
     unsigned seed = 1;
     bool quiet = false;
     bool lines = true;
+    std::string position = "CTS"; // empty: no position sensor
 };
 
 bool ParseInt(const char* text, int low, int high, int& out) {
@@ -169,6 +179,19 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.readStdin = true;
         } else if (a == "--no-lines") {
             o.lines = false;
+        } else if (a == "--position") {
+            if (!(v = value("--position")))
+                return 2;
+            std::string line = v;
+            for (char& c : line)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (line == "NONE")
+                line.clear();
+            else if (line != "CTS" && line != "DSR" && line != "RLSD") {
+                std::cerr << "merleg-indicator-emulator: --position takes CTS, DSR, RLSD or none\n";
+                return 2;
+            }
+            o.position = line;
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (!a.empty() && a[0] == '-') {
@@ -225,6 +248,8 @@ private:
         if (!opt_.quiet)
             std::cout << "merleg-indicator-emulator: " << text << std::endl;
     }
+    // The position sensor follows the script: set while a truck stands whole on the scale.
+    void UpdatePosition(double now);
     void Print(const std::string& text) const {
         if (!opt_.quiet)
             std::cout << text << std::endl;
@@ -242,6 +267,7 @@ private:
     std::deque<std::pair<double, std::string>> answers_; // (due time, text)
     double nextFrame_ = 0;
     unsigned brokenKind_ = 0;
+    bool inPosition_ = false;
     emulator::LineServer lines_;
 };
 
@@ -353,6 +379,17 @@ void Emulator::Transmit(double now) {
     }
 }
 
+void Emulator::UpdatePosition(double now) {
+    if (!opt_.lines || opt_.position.empty())
+        return;
+    const bool in = script_.At(now).inPosition;
+    if (in == inPosition_)
+        return;
+    inPosition_ = in;
+    lines_.Set(opt_.position, in);
+    Print(std::string("position ") + (in ? "1" : "0"));
+}
+
 void Emulator::HandleRequests(double now) {
     if (dialect_.request.empty()) {
         inbox_.clear();
@@ -408,6 +445,7 @@ void Emulator::Run() {
     nextFrame_ = Now();
     while (!g_stop) {
         const double now = Now();
+        UpdatePosition(now);
         if (opt_.autoMode != 0 && now >= nextFrame_) {
             // Nobody reading: drop what piled up instead of blocking, as a real line simply loses it.
             int queued = 0;

@@ -1,6 +1,7 @@
 // The weight script of the emulator: what the indicator shows over time.
 #include "weight_script.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -109,6 +110,42 @@ bool WeightScript::Parse(const std::string& text, WeightScript& out, std::string
                 }
                 i += 2;
             }
+        } else if (kind == "queue") {
+            s.kind = Step::Kind::Queue;
+            while (i < w.size()) {
+                const std::string& key = w[i];
+                int load = 0;
+                if (key != "stay" && key != "gap" && key != "tare") {
+                    if (!Kilograms(key, load) || load <= 0) {
+                        error = "'" + piece + "': '" + key + "' is no load";
+                        return false;
+                    }
+                    s.loads.push_back(load);
+                    ++i;
+                    continue;
+                }
+                double value = 0;
+                if (i + 1 >= w.size() || !Number(w[i + 1], value) || value < 0 || value > 3600) {
+                    error = "'" + piece + "': '" + key + "' needs a value";
+                    return false;
+                }
+                if (key == "stay")
+                    s.stay = value;
+                else if (key == "gap")
+                    s.gap = value;
+                else if (!Kilograms(w[i + 1], s.tare)) {
+                    error = "'" + piece + "': bad tare '" + w[i + 1] + "'";
+                    return false;
+                }
+                i += 2;
+            }
+            if (s.loads.empty()) {
+                error = "'" + piece + "': the queue needs the load of at least one truck";
+                return false;
+            }
+            // The step lasts as long as its trucks; the empty scale after the last one is the next step's.
+            s.seconds =
+                static_cast<double>(s.loads.size()) * (kQueueDriveOn + kQueueSettle + s.stay + kQueueDriveOff + s.gap);
         } else if (kind == "silence" || kind == "garbage" || kind == "broken") {
             s.kind = kind == "silence"   ? Step::Kind::Silence
                      : kind == "garbage" ? Step::Kind::Garbage
@@ -118,7 +155,7 @@ bool WeightScript::Parse(const std::string& text, WeightScript& out, std::string
         } else if (kind == "repeat") {
             s.kind = Step::Kind::Repeat;
         } else {
-            error = "unknown step '" + kind + "' (stable, swing, truck, silence, garbage, broken, repeat)";
+            error = "unknown step '" + kind + "' (stable, swing, truck, queue, silence, garbage, broken, repeat)";
             return false;
         }
         if (i < w.size()) {
@@ -201,12 +238,14 @@ Sample WeightScript::StepSample(const Step& s, double local, double) const {
             if (out.weight == load)
                 out.weight += division;
             out.stable = false;
+            out.inPosition = true;
             return out;
         }
         c -= swing;
         if (c < stay) {
             out.weight = load;
             out.stable = true;
+            out.inPosition = true;
             return out;
         }
         c -= stay;
@@ -215,6 +254,48 @@ Sample WeightScript::StepSample(const Step& s, double local, double) const {
             out.weight =
                 RoundTo(load - span * std::min(axlesOff, 3) / 3.0 + std::sin(c * 41.0) * 0.03 * span, division);
             out.stable = false;
+            return out;
+        }
+        out.weight = s.tare;
+        out.stable = true;
+        return out;
+    }
+    case Step::Kind::Queue: {
+        const double cycle = kQueueDriveOn + kQueueSettle + s.stay + kQueueDriveOff + s.gap;
+        const auto truck = static_cast<std::size_t>(std::max(0.0, std::floor(local / cycle)));
+        out.weight = s.tare;
+        out.stable = true;
+        if (truck >= s.loads.size())
+            return out;
+        const int load = s.loads[truck];
+        const int span = load - s.tare;
+        double c = local - static_cast<double>(truck) * cycle;
+        out.stable = false;
+        if (c < kQueueDriveOn) {
+            // Three axles come on one by one.
+            const int axles = 1 + static_cast<int>(std::floor(c / kQueueDriveOn * 3));
+            out.weight = s.tare + static_cast<int>(std::lround(span * std::min(axles, 3) / 3.0));
+            return out;
+        }
+        c -= kQueueDriveOn;
+        out.inPosition = true;
+        if (c < kQueueSettle) {
+            // The load rocks, a little less every moment, and never quite at its weight.
+            const int rock = std::max(20, static_cast<int>(std::lround(span * 0.01 * (1 - c / kQueueSettle))));
+            out.weight = load + (static_cast<long>(std::floor(c * 10)) % 2 == 0 ? rock : -rock);
+            return out;
+        }
+        c -= kQueueSettle;
+        if (c < s.stay) {
+            out.weight = load;
+            out.stable = true;
+            return out;
+        }
+        c -= s.stay;
+        out.inPosition = false;
+        if (c < kQueueDriveOff) {
+            const int axles = 1 + static_cast<int>(std::floor(c / kQueueDriveOff * 3));
+            out.weight = load - static_cast<int>(std::lround(span * std::min(axles, 3) / 3.0));
             return out;
         }
         out.weight = s.tare;
@@ -252,6 +333,12 @@ std::string WeightScript::Describe() const {
         case Step::Kind::Truck:
             o << "truck every " << s.every << " load " << s.weight << " tare " << s.tare;
             break;
+        case Step::Kind::Queue:
+            o << "queue";
+            for (int load : s.loads)
+                o << " " << load;
+            o << " stay " << s.stay << " gap " << s.gap << " tare " << s.tare;
+            break;
         case Step::Kind::Silence:
             o << "silence";
             break;
@@ -265,7 +352,7 @@ std::string WeightScript::Describe() const {
             o << "repeat";
             break;
         }
-        if (s.seconds >= 0 && s.kind != Step::Kind::Repeat)
+        if (s.seconds >= 0 && s.kind != Step::Kind::Repeat && s.kind != Step::Kind::Queue)
             o << " for " << s.seconds;
     }
     return o.str();

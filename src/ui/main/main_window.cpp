@@ -279,6 +279,8 @@ void Tfmerlegmain::buildRightPanel() {
         MenuPrint->popup(btnvprintmas->mapToGlobal(QPoint(0, btnvprintmas->height())));
     });
     button(btnAuto, "btnAuto", "auto mód");
+    disconnect(btnAuto, &QPushButton::clicked, this, nullptr);
+    connect(btnAuto, &QPushButton::clicked, this, &Tfmerlegmain::btnAutoClick);
     lv->addStretch(1);
     jobbnote->addWidget(pageView);
     v->addWidget(jobbnote, 1);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -91,6 +92,10 @@ public:
     void connectScale();
     void sorompoHndl();
     void btnTavozhatClick();
+    // "auto mód": the automatic and remote-controlled weighing window (auto_actions.cpp).
+    void btnAutoClick();
+    // Where messages of other programs go besides the status bar (an empty function detaches it).
+    void SetMessageMemo(std::function<void(const QString&)> sink);
     void runBtnClick();
     void exitAtOnce();
 
@@ -195,6 +200,7 @@ private:
     bool closed_ = false;
     int lastTicketId_ = 0;
     bool skipClosingCommand_ = false;
+    std::function<void(const QString&)> messageMemo_;
 };
 
 } // namespace merleg
