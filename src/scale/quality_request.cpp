@@ -1,9 +1,9 @@
 // The requests of the quality-data TCP server and how a byte stream is cut into them.
 #include "scale/quality_request.h"
 
+#include "base/clock.h"
 #include "base/text_utils.h"
 #include "base/win1250.h"
-#include "base/clock.h"
 #include "scale/scale_module.h"
 #include "weighing/drying_calculation.h"
 

@@ -22,10 +22,10 @@ class Timer;
 
 // The [net] section of the workstation settings.
 struct QualityServerSettings {
-    bool on = false;   // on=1 starts the server
-    int port = 7807;   // port
-    QString prefix;    // elotag: put in front of every weight answer
-    QString address;   // cim: the one address to listen on; empty listens on all of them
+    bool on = false; // on=1 starts the server
+    int port = 7807; // port
+    QString prefix;  // elotag: put in front of every weight answer
+    QString address; // cim: the one address to listen on; empty listens on all of them
     static QualityServerSettings Load(const IniFile& ini, const QString& section = QStringLiteral("net"));
 };
 

@@ -15,16 +15,16 @@ class Tserial;
 
 // The [merlsim] section of the workstation settings; texts with their escapes decoded.
 struct SimulatorSettings {
-    bool enabled = false;                       // merlsim=1
-    QString request;                            // kerdes
-    QString pattern;                            // minta: %0:s the weight, %1:s the stability mark
-    QChar justification = QLatin1Char('L');     // szam field 1: L, R or C
-    int width = 0;                              // szam field 2
-    QChar pad = QLatin1Char(' ');               // szam field 3
-    QString stableMark = QStringLiteral("S");   // stabil, before the first "|"
-    QString unstableMark;                       // stabil, after it
-    QString noReading;                          // nincsjel
-    int validMs = 2000;                         // ervenyesido
+    bool enabled = false;                     // merlsim=1
+    QString request;                          // kerdes
+    QString pattern;                          // minta: %0:s the weight, %1:s the stability mark
+    QChar justification = QLatin1Char('L');   // szam field 1: L, R or C
+    int width = 0;                            // szam field 2
+    QChar pad = QLatin1Char(' ');             // szam field 3
+    QString stableMark = QStringLiteral("S"); // stabil, before the first "|"
+    QString unstableMark;                     // stabil, after it
+    QString noReading;                        // nincsjel
+    int validMs = 2000;                       // ervenyesido
     static SimulatorSettings Load(const IniFile& ini, const QString& section = QStringLiteral("merlsim"));
 };
 

@@ -15,12 +15,14 @@
 namespace merleg {
 
 void Tfmerlegmain::startNetServices() {
-    if (!data_ || !scale_)
+    if (!data_)
         return;
     const IniFile& ini = data_->settings();
 
-    comSim_ = std::make_unique<ScaleSimulatorPort>(*scale_, scale_->clock(), std::make_unique<QtSerialPort>());
-    comSim_->Setup(ini, [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); });
+    if (scale_) {
+        comSim_ = std::make_unique<ScaleSimulatorPort>(*scale_, scale_->clock(), std::make_unique<QtSerialPort>());
+        comSim_->Setup(ini, [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); });
+    }
 
     const QualityServerSettings net = QualityServerSettings::Load(ini);
     if (!net.on)
@@ -29,14 +31,15 @@ void Tfmerlegmain::startNetServices() {
     QualityRequestHandler::Context context;
     context.prefix = net.prefix;
     Tserial* scale = scale_;
-    context.reading = [scale] { return ReadingOf(*scale); };
+    // Without a scale there is never a weight to give.
+    context.reading = [scale] { return scale ? ReadingOf(*scale) : ScaleReading{}; };
     context.articles = articleDrying_.get();
     context.preScreeningPercent = DryingSettings::FromParams().preScreeningPercent;
     context.message = [this](const QString& text) { ShowNetMessage(text); };
     requestHandler_ = std::make_unique<QualityRequestHandler>(std::move(context));
-    qualityServer_ = std::make_unique<QualityServer>(scale_->clock(), *requestHandler_);
+    qualityServer_ = std::make_unique<QualityServer>(clock_, *requestHandler_);
     qualityServer_->log = [scale](const QString& text) {
-        if (scale->Logging())
+        if (scale && scale->Logging())
             scale->LogLine(QStringLiteral("NET(") + scale->LogStamp(false) + QStringLiteral(")=") + text);
     };
     QString error;

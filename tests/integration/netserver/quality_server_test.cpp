@@ -38,7 +38,9 @@ void PumpFor(int ms) {
 
 class SevenArticles : public ArticleDryingSource {
 public:
-    ArticleDrying CikkSzaritasAdatok(int cikk) override { return cikk == 7 ? ArticleDrying{14, 0, 0} : ArticleDrying{}; }
+    ArticleDrying CikkSzaritasAdatok(int cikk) override {
+        return cikk == 7 ? ArticleDrying{14, 0, 0} : ArticleDrying{};
+    }
 };
 
 class QualityServerTest : public ::testing::Test {
@@ -157,8 +159,13 @@ TEST_F(QualityServerTest, NulAndBytesOutsideTheCodePageHarmNothing) {
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.at(0), QStringLiteral("a b") + QChar(0xFFFD) + QChar(0xFFFD) + QStringLiteral("z\u0151"));
     Send(*client, QByteArray("\0\0\xFF\xFE\n", 5));
-    Send(*client, QByteArray("V|netto=1\0" "2", 11));
-    const QByteArray echoed = QByteArray("netto=1\0" "2", 9) + "|elorosta=0|rosta=0|vizelvonas=0|tiszta=12|";
+    Send(*client, QByteArray("V|netto=1\0"
+                             "2",
+                             11));
+    const QByteArray echoed = QByteArray("netto=1\0"
+                                         "2",
+                                         9) +
+                              "|elorosta=0|rosta=0|vizelvonas=0|tiszta=12|";
     EXPECT_EQ(Receive(*client, echoed.size()), echoed);
     Send(*client, "M");
     EXPECT_EQ(Receive(*client, 7), QByteArray("A12340S"));
@@ -198,8 +205,8 @@ TEST_F(QualityServerTest, TwoHundredConnectionsServeSixtyFourAndRefuseTheRest) {
         clients.back()->connectToHost(QStringLiteral("127.0.0.1"), server.Port());
     }
     // Every connection is either served or turned away.
-    ASSERT_TRUE(WaitUntil([&] { return log.filter(QStringLiteral("refused")).size() == 200 - QualityServer::kMaxClients; },
-                          10000))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return log.filter(QStringLiteral("refused")).size() == 200 - QualityServer::kMaxClients; }, 10000))
         << log.filter(QStringLiteral("refused")).size();
     EXPECT_EQ(server.ClientCount(), QualityServer::kMaxClients);
     EXPECT_TRUE(WaitUntil(
@@ -270,7 +277,8 @@ class NetSettings : public ::testing::TestWithParam<NetSettingsCase> {};
 
 TEST_P(NetSettings, ReadFromTheNetSection) {
     const NetSettingsCase& c = GetParam();
-    const auto s = QualityServerSettings::Load(IniFile::fromText(QStringLiteral("[net]\n") + QString::fromUtf8(c.section)));
+    const auto s =
+        QualityServerSettings::Load(IniFile::fromText(QStringLiteral("[net]\n") + QString::fromUtf8(c.section)));
     EXPECT_EQ(s.on, c.on);
     EXPECT_EQ(s.port, c.port);
     EXPECT_EQ(s.prefix, QString::fromUtf8(c.prefix));
@@ -279,8 +287,8 @@ TEST_P(NetSettings, ReadFromTheNetSection) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NetSettings,
                          ::testing::Values(NetSettingsCase{"", false, 7807, "", ""},
-                                           NetSettingsCase{"on=1\nport=7900\nelotag=A\ncim=10.0.0.5\n", true, 7900,
-                                                           "A", "10.0.0.5"},
+                                           NetSettingsCase{"on=1\nport=7900\nelotag=A\ncim=10.0.0.5\n", true, 7900, "A",
+                                                           "10.0.0.5"},
                                            NetSettingsCase{"on=yes\nport=abc\n", false, -1, "", ""},
                                            NetSettingsCase{"on=1\ncim= 127.0.0.1 \n", true, 7807, "", "127.0.0.1"}));
 

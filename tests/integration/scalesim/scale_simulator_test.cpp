@@ -39,18 +39,15 @@ TEST_P(Layout, PadsTheWeight) {
               QString::fromLatin1(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Layout,
-                         ::testing::Values(LayoutCase{"12340", 'L', 0, ' ', "12340"},
-                                           LayoutCase{"12340", 'L', 8, '_', "12340___"},
-                                           LayoutCase{"12340", 'R', 8, '0', "00012340"},
-                                           LayoutCase{"-250", 'R', 6, ' ', "  -250"},
-                                           LayoutCase{"12340", 'C', 8, '*', "*12340**"},
-                                           LayoutCase{"12340", 'C', 9, '*', "**12340**"},
-                                           LayoutCase{"12340", 'R', 5, '0', "12340"},
-                                           // Never a digit cut off, whatever the width.
-                                           LayoutCase{"12340", 'R', 3, '0', "12340"},
-                                           LayoutCase{"12340", 'C', 3, '*', "12340"},
-                                           LayoutCase{"12340", 'C', 0, '*', "12340"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Layout,
+    ::testing::Values(LayoutCase{"12340", 'L', 0, ' ', "12340"}, LayoutCase{"12340", 'L', 8, '_', "12340___"},
+                      LayoutCase{"12340", 'R', 8, '0', "00012340"}, LayoutCase{"-250", 'R', 6, ' ', "  -250"},
+                      LayoutCase{"12340", 'C', 8, '*', "*12340**"}, LayoutCase{"12340", 'C', 9, '*', "**12340**"},
+                      LayoutCase{"12340", 'R', 5, '0', "12340"},
+                      // Never a digit cut off, whatever the width.
+                      LayoutCase{"12340", 'R', 3, '0', "12340"}, LayoutCase{"12340", 'C', 3, '*', "12340"},
+                      LayoutCase{"12340", 'C', 0, '*', "12340"}));
 
 TEST(Pattern, FillsIndexedAndPlainPlaceholders) {
     const QStringList args{QStringLiteral("12340"), QStringLiteral("S")};
@@ -70,8 +67,8 @@ TEST(SimulatorSettings, ReadWithEscapesAndBounds) {
     EXPECT_EQ(defaults.width, 0);
     EXPECT_EQ(defaults.validMs, 2000);
 
-    const auto s = SimulatorSettings::Load(IniFile::fromText(QStringLiteral(
-        "[merlsim]\nmerlsim=1\nkerdes=$05\nszam=r,99999999,#042\nstabil=ST|US|X\nervenyesido=abc\n")));
+    const auto s = SimulatorSettings::Load(IniFile::fromText(
+        QStringLiteral("[merlsim]\nmerlsim=1\nkerdes=$05\nszam=r,99999999,#042\nstabil=ST|US|X\nervenyesido=abc\n")));
     EXPECT_TRUE(s.enabled);
     EXPECT_EQ(s.request, QString(QChar(5)));
     EXPECT_EQ(s.justification, QLatin1Char('R'));
@@ -132,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"NoFrameYet", "", "", 0, "AX/U=-----\r\n"},
                       AnswerCase{"ZeroPaddedRight", "szam=R,8,0,#048\n", "AX/B=12340S", 0, "AX/B=00012340S\r\n"},
                       AnswerCase{"Negative", "szam=R,7,#032\n", "AX/B=-250S", 0, "AX/B=   -250S\r\n"},
-                      AnswerCase{"OwnPatternAndMarks", "minta=W%1:s;%0:s#013\nstabil=ST|US\nszam=C,9,*\n",
-                                 "AX/B=12340", 0, "WUS;**12340**\r"},
+                      AnswerCase{"OwnPatternAndMarks", "minta=W%1:s;%0:s#013\nstabil=ST|US\nszam=C,9,*\n", "AX/B=12340",
+                                 0, "WUS;**12340**\r"},
                       AnswerCase{"OwnValidity", "ervenyesido=500\n", "AX/B=12340S", 501, "AX/U=-----\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -5,12 +5,12 @@
 #include "base/text_utils.h"
 #include "scale/quality_request.h"
 #include "support/qstring_printer.h"
-#include "weighing/drying_calculation.h"
 #include "unit/scale/scale_rig.h"
+#include "weighing/drying_calculation.h"
 
 #include <QHash>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace merleg {
 namespace {
@@ -36,22 +36,22 @@ class WeightAnswer : public ::testing::TestWithParam<WeightCase> {};
 
 TEST_P(WeightAnswer, FollowsValidityAgeAndStability) {
     const WeightCase& c = GetParam();
-    const QByteArray answer = QualityRequestHandler::WeightAnswer({c.valid, c.stable, c.weight, c.ageMs},
-                                                                  QString::fromUtf8(c.prefix));
+    const QByteArray answer =
+        QualityRequestHandler::WeightAnswer({c.valid, c.stable, c.weight, c.ageMs}, QString::fromUtf8(c.prefix));
     EXPECT_EQ(answer, QByteArray(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WeightAnswer,
-                         ::testing::Values(WeightCase{true, true, 12340, 100, "A", "A12340S"},
-                                           WeightCase{true, false, 12340, 100, "A", "A12340"},
-                                           WeightCase{true, true, 12340, 2999, "", "12340S"},
-                                           WeightCase{true, true, 12340, 3000, "A", "HI"},
-                                           WeightCase{true, true, 12340, 5000, "A", "HI"},
-                                           WeightCase{false, true, 12340, 100, "A", "HI"},
-                                           WeightCase{true, true, 12340, -1, "A", "HI"},
-                                           WeightCase{true, false, -250, 10, "", "-250"},
-                                           // The prefix goes out in the site's code page.
-                                           WeightCase{true, true, 5, 10, "\xC5\x90", "\xD5" "5S"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeightAnswer,
+    ::testing::Values(WeightCase{true, true, 12340, 100, "A", "A12340S"},
+                      WeightCase{true, false, 12340, 100, "A", "A12340"},
+                      WeightCase{true, true, 12340, 2999, "", "12340S"}, WeightCase{true, true, 12340, 3000, "A", "HI"},
+                      WeightCase{true, true, 12340, 5000, "A", "HI"}, WeightCase{false, true, 12340, 100, "A", "HI"},
+                      WeightCase{true, true, 12340, -1, "A", "HI"}, WeightCase{true, false, -250, 10, "", "-250"},
+                      // The prefix goes out in the site's code page.
+                      WeightCase{true, true, 5, 10, "\xC5\x90",
+                                 "\xD5"
+                                 "5S"}));
 
 // The age comes from the scale module's monotonic clock: turning the wall clock over midnight changes nothing.
 TEST(WeightReading, AgesOnTheMonotonicClockAcrossMidnight) {
@@ -93,24 +93,28 @@ TEST_P(QualityAnswer, ExtendsTheFieldsWithTheDeductions) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, QualityAnswer,
     ::testing::Values(
-        QualityCase{"V|viz=18|szemet=2|szaritalg=1|cikkid=7|netto=10000",
-                    "viz=18|szemet=2|szaritalg=1|cikkid=7|netto=10000|elorosta=0|rosta=200|vizelvonas=456|tiszta=9344|"},
+        QualityCase{
+            "V|viz=18|szemet=2|szaritalg=1|cikkid=7|netto=10000",
+            "viz=18|szemet=2|szaritalg=1|cikkid=7|netto=10000|elorosta=0|rosta=200|vizelvonas=456|tiszta=9344|"},
         QualityCase{"V|netto=5000", "netto=5000|elorosta=0|rosta=0|vizelvonas=0|tiszta=5000|"},
         // Fields of the results that the request already has are replaced where they stand.
         QualityCase{"V|tiszta=1|lab=A 12|netto=100", "tiszta=100|lab=A 12|netto=100|elorosta=0|rosta=0|vizelvonas=0|"},
         // Names count without regard to case; decimal commas and points both read.
-        QualityCase{"V|VIZ=18,0|Szemet=2.0|SZARITALG=1|CikkID=7|NETTO=10000",
-                    "VIZ=18,0|Szemet=2.0|SZARITALG=1|CikkID=7|NETTO=10000|elorosta=0|rosta=200|vizelvonas=456|tiszta=9344|"},
+        QualityCase{
+            "V|VIZ=18,0|Szemet=2.0|SZARITALG=1|CikkID=7|NETTO=10000",
+            "VIZ=18,0|Szemet=2.0|SZARITALG=1|CikkID=7|NETTO=10000|elorosta=0|rosta=200|vizelvonas=456|tiszta=9344|"},
         // The list ends at the first empty field; a request with nothing in it still gets the results.
         QualityCase{"V|netto=100||viz=50|szaritalg=2", "netto=100|elorosta=0|rosta=0|vizelvonas=0|tiszta=100|"},
         QualityCase{"V|", "elorosta=0|rosta=0|vizelvonas=0|tiszta=0|"},
         // A quoted field keeps its separator, and goes back quoted.
         QualityCase{"V|note=\"a|b\"|netto=10", "\"note=a|b\"|netto=10|elorosta=0|rosta=0|vizelvonas=0|tiszta=10|"},
         // An algorithm the site does not know deducts nothing.
-        QualityCase{"V|szaritalg=5|netto=800|viz=30", "szaritalg=5|netto=800|viz=30|elorosta=0|rosta=0|vizelvonas=0|tiszta=800|"},
+        QualityCase{"V|szaritalg=5|netto=800|viz=30",
+                    "szaritalg=5|netto=800|viz=30|elorosta=0|rosta=0|vizelvonas=0|tiszta=800|"},
         // An unknown article has no base moisture: everything above 0 % is water.
-        QualityCase{"V|viz=18|szemet=2|szaritalg=1|cikkid=999|netto=10000",
-                    "viz=18|szemet=2|szaritalg=1|cikkid=999|netto=10000|elorosta=0|rosta=200|vizelvonas=1764|tiszta=8036|"},
+        QualityCase{
+            "V|viz=18|szemet=2|szaritalg=1|cikkid=999|netto=10000",
+            "viz=18|szemet=2|szaritalg=1|cikkid=999|netto=10000|elorosta=0|rosta=200|vizelvonas=1764|tiszta=8036|"},
         // Absurd values: only digits count, so 1e308 reads as 1308 %; the clean weight cannot go below 0.
         QualityCase{"V|viz=1e308|szaritalg=1|cikkid=7|netto=10000",
                     "viz=1e308|szaritalg=1|cikkid=7|netto=10000|elorosta=0|rosta=0|vizelvonas=10000|tiszta=0|"},
@@ -129,7 +133,8 @@ TEST(QualityAnswerNumbers, AreWholeAndAddUpForAbsurdInputs) {
         "V|viz=-1e308|szemet=-99999999999|szaritalg=3|cikkid=7|netto=-99999999999999999999",
         "V|viz=99.99999999|szemet=100|szaritalg=2|cikkid=9|netto=2147483647",
         "V|viz=--5..5|szemet=,,|szaritalg=1|cikkid=9|netto=1-2",
-        "V|viz=1" "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+        "V|viz=1"
+        "00000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
         "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
         "00000000000000000000000000000000000000000000000000000000000000000000000000|szaritalg=1|netto=10",
@@ -223,22 +228,21 @@ std::vector<QByteArray> Then(std::vector<QByteArray> a, const std::vector<QByteA
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Framing,
-    ::testing::Values(
-        FramingCase{"WeightAlone", {"M"}, {"M"}},
-        FramingCase{"WeightWithLineEnd", {"M\r\n"}, {"M\r"}},
-        FramingCase{"WeightTwice", {"MM"}, {"M", "M"}},
-        FramingCase{"WeightThenQuality", {"MV|netto=1\n"}, {"M", "V|netto=1"}},
-        FramingCase{"WeightThenMessage", {"MSM|hi\r\n"}, {"M", "SM|hi"}},
-        FramingCase{"QualitySplitEndedByPause", {"V|net", "to=5000", ""}, {"V|netto=5000"}},
-        FramingCase{"MessageSplitEveryWay", {"S", "M", "|hi", ""}, {"SM|hi"}},
-        FramingCase{"JoinedWithLineEnds", {"V|a=1\r\nSM|b\nM"}, {"V|a=1", "SM|b", "M"}},
-        FramingCase{"QualityByteByByte", Then(Bytes("V|viz=18|netto=10000"), {""}), {"V|viz=18|netto=10000"}},
-        FramingCase{"WeightByteByByteWithCrLf", Bytes("M\r\nM"), {"M", "M"}},
-        FramingCase{"OtherTextUpToTheLineEnd", {"xyz\nM"}, {"xyz", "M"}},
-        FramingCase{"WordBeginningWithM", {"MSG hi\n"}, {"MSG hi"}},
-        FramingCase{"UndecidedEndIsOneText", {"MS", ""}, {"MS"}},
-        FramingCase{"NulBytes", {QByteArray("\0M\n", 3), QByteArray("M")}, {QByteArray("\0M", 2), "M"}},
-        FramingCase{"NothingAfterPause", {"M", ""}, {"M"}}),
+    ::testing::Values(FramingCase{"WeightAlone", {"M"}, {"M"}}, FramingCase{"WeightWithLineEnd", {"M\r\n"}, {"M\r"}},
+                      FramingCase{"WeightTwice", {"MM"}, {"M", "M"}},
+                      FramingCase{"WeightThenQuality", {"MV|netto=1\n"}, {"M", "V|netto=1"}},
+                      FramingCase{"WeightThenMessage", {"MSM|hi\r\n"}, {"M", "SM|hi"}},
+                      FramingCase{"QualitySplitEndedByPause", {"V|net", "to=5000", ""}, {"V|netto=5000"}},
+                      FramingCase{"MessageSplitEveryWay", {"S", "M", "|hi", ""}, {"SM|hi"}},
+                      FramingCase{"JoinedWithLineEnds", {"V|a=1\r\nSM|b\nM"}, {"V|a=1", "SM|b", "M"}},
+                      FramingCase{
+                          "QualityByteByByte", Then(Bytes("V|viz=18|netto=10000"), {""}), {"V|viz=18|netto=10000"}},
+                      FramingCase{"WeightByteByByteWithCrLf", Bytes("M\r\nM"), {"M", "M"}},
+                      FramingCase{"OtherTextUpToTheLineEnd", {"xyz\nM"}, {"xyz", "M"}},
+                      FramingCase{"WordBeginningWithM", {"MSG hi\n"}, {"MSG hi"}},
+                      FramingCase{"UndecidedEndIsOneText", {"MS", ""}, {"MS"}},
+                      FramingCase{"NulBytes", {QByteArray("\0M\n", 3), QByteArray("M")}, {QByteArray("\0M", 2), "M"}},
+                      FramingCase{"NothingAfterPause", {"M", ""}, {"M"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
