@@ -12,10 +12,14 @@
 namespace merleg {
 namespace {
 
-// Without a database every article has no drying values.
-class NoArticles : public ArticleDryingSource {
+// The values of one article already read.
+class FixedArticle : public ArticleDryingSource {
 public:
-    ArticleDrying CikkSzaritasAdatok(int) override { return {}; }
+    explicit FixedArticle(const ArticleDrying& article) : article_(article) {}
+    ArticleDrying CikkSzaritasAdatok(int) override { return article_; }
+
+private:
+    ArticleDrying article_;
 };
 
 bool IsLineEnd(char c) {
@@ -116,8 +120,18 @@ QByteArray QualityRequestHandler::QualityAnswer(const QByteArray& fieldText, Art
 
     // An algorithm the site does not know deducts nothing rather than reporting a clean weight of zero.
     DryingResult result{0, 0, 0, netto};
-    NoArticles none;
-    Szaritaskalkulacio(netto, cikkid, algorithm, szemet, viz, result, articles ? *articles : none, preScreening);
+    if (algorithm >= 0 && algorithm <= 3) {
+        const ArticleDrying article =
+            algorithm == 0 || !articles ? ArticleDrying{} : articles->CikkSzaritasAdatok(cikkid);
+        DryingNote note = DryingNote::None;
+        ComputeDrying(netto, algorithm, szemet, viz, article, preScreening, result, &note);
+        // An article whose base moisture defeats the formula is noted once, as for every caller. Absurd values
+        // of a request are the caller's own and not noted: a client could fill the log one article id at a time.
+        if (note == DryingNote::BaseMoistureTooHigh) {
+            FixedArticle fixed(article);
+            Szaritaskalkulacio(netto, cikkid, algorithm, szemet, viz, result, fixed, preScreening);
+        }
+    }
 
     const std::array<std::pair<QString, int>, 4> values{{{QStringLiteral("elorosta"), result.elorosta},
                                                          {QStringLiteral("rosta"), result.rosta},

@@ -71,6 +71,8 @@ bool QualityServer::Listen(int port, const QString& address, QString* errorText)
             *errorText = QStringLiteral("%1 is not an IP address").arg(address);
         return false;
     }
+    // A crowd connecting at once is answered (served or turned away) at once, not after the kernel's retries.
+    server_->setListenBacklogSize(kMaxClients * 4);
     if (!server_->listen(host, static_cast<quint16>(port))) {
         if (errorText)
             *errorText = server_->errorString();

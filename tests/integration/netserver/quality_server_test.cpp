@@ -174,7 +174,7 @@ TEST_F(QualityServerTest, NulAndBytesOutsideTheCodePageHarmNothing) {
 // A megabyte without a request, with or without line ends: the sender is cut off after 64 KiB while
 // another client keeps getting its answers.
 TEST_F(QualityServerTest, MegabyteWithoutRequestIsCutOff) {
-    for (const QByteArray unit : {QByteArray("x"), QByteArray("junk line\n")}) {
+    for (const QByteArray& unit : {QByteArray("x"), QByteArray("junk line\n")}) {
         SCOPED_TRACE(unit.constData());
         log.clear();
         auto flooder = Connect();
@@ -207,7 +207,13 @@ TEST_F(QualityServerTest, TwoHundredConnectionsServeSixtyFourAndRefuseTheRest) {
     // Every connection is either served or turned away.
     ASSERT_TRUE(WaitUntil(
         [&] { return log.filter(QStringLiteral("refused")).size() == 200 - QualityServer::kMaxClients; }, 10000))
-        << log.filter(QStringLiteral("refused")).size();
+        << log.filter(QStringLiteral("refused")).size() << " refused, " << server.ClientCount() << " served, "
+        << std::count_if(clients.begin(), clients.end(),
+                         [](const auto& c) { return c->state() == QAbstractSocket::ConnectedState; })
+        << " connected, "
+        << std::count_if(clients.begin(), clients.end(),
+                         [](const auto& c) { return c->state() == QAbstractSocket::ConnectingState; })
+        << " connecting";
     EXPECT_EQ(server.ClientCount(), QualityServer::kMaxClients);
     EXPECT_TRUE(WaitUntil(
         [&] {

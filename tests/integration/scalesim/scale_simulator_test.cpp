@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimulatorTiming, RequestSplitWithinAPauseIsAnsweredOnceComplete) {
-    SimRig rig(QString());
+    SimRig rig{QString()};
     rig.frame("AX/B=12340S");
     EXPECT_EQ(rig.ask("XA/"), QByteArray());
     rig.scale.clock.advance(60);
@@ -156,7 +156,7 @@ TEST(SimulatorTiming, RequestSplitWithinAPauseIsAnsweredOnceComplete) {
 }
 
 TEST(SimulatorTiming, EndlessTextWithoutPauseKeepsTheBufferSmall) {
-    SimRig rig(QString());
+    SimRig rig{QString()};
     for (int i = 0; i < 1000; ++i) {
         rig.port->deliver(QByteArray(1000, 'X'));
         rig.scale.clock.advance(10);
@@ -252,7 +252,7 @@ class SimulatorOnPty : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok());
-        SetScaleTexts(messages);
+        test::SetScaleTexts(messages);
         SetActiveMessages(&messages);
         SetActiveParams(&params);
         auto p = std::make_unique<FakeSerialPort>();

@@ -162,6 +162,26 @@ TEST(QualityAnswerNumbers, AreWholeAndAddUpForAbsurdInputs) {
     SetDryingNoteSink({});
 }
 
+// A request with absurd values answers without a deduction and leaves no note (a client could otherwise fill
+// the error log one article id at a time); an article whose base moisture defeats the formula is noted once.
+TEST(QualityAnswerNotes, OnlyTheArticlesOwnFaultIsNotedAndOnce) {
+    QStringList notes;
+    SetDryingNoteSink([&](const QString& text) { notes << text; });
+    TableArticles articles;
+    QualityRequestHandler handler({{}, {}, &articles, 0.0, {}});
+    for (int cikk = 100; cikk < 150; ++cikk)
+        EXPECT_EQ(
+            handler.Answer("V|viz=99999999999999999999|szaritalg=1|netto=10000|cikkid=" + QByteArray::number(cikk)),
+            "viz=99999999999999999999|szaritalg=1|netto=10000|cikkid=" + QByteArray::number(cikk) +
+                "|elorosta=0|rosta=0|vizelvonas=0|tiszta=10000|");
+    EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+    handler.Answer("V|viz=20|szaritalg=1|cikkid=8|netto=1000");
+    handler.Answer("V|viz=25|szaritalg=3|cikkid=8|netto=2000");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes.at(0).contains(QStringLiteral("Article 8"))) << notes.at(0).toStdString();
+    SetDryingNoteSink({});
+}
+
 // --- messages and other texts ---------------------------------------------------------------------------------
 
 TEST(QualityMessages, AreShownAsPlainTextAndAnsweredOk) {
