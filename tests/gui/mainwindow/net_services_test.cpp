@@ -49,7 +49,8 @@ protected:
 TEST_F(NetServices, AnswersFromTheSitesArticlesAndShowsMessagesAsPlainText) {
     setNet(QStringLiteral("on=1\nport=0\ncim=127.0.0.1\nelotag=A\n"));
     open();
-    ExecSql(data->mkSQL(), "INSERT INTO TCIKK (CIKKID, CIKKNEV, VIZ, VIZFAKTOR, AKTIV) VALUES (7, 'Wheat', 14, 0, 1)");
+    ExecSql(data->mkSQL(), "INSERT INTO TCIKK (CIKKID, CIKKNEV, VIZ, VIZFAKTOR, AKTIV) VALUES (7, 'Wheat', 14, 0, 1)",
+            true);
     show();
     ASSERT_NE(window->qualityServer(), nullptr);
     EXPECT_EQ(ask("V|viz=18|szemet=2|szaritalg=1|cikkid=7|netto=10000\n", 98),
