@@ -198,6 +198,23 @@ TEST_F(QualityServerTest, MegabyteWithoutRequestIsCutOff) {
     }
 }
 
+// A client that asks and asks but never reads its answers is cut off before they pile up in the server.
+TEST_F(QualityServerTest, ClientThatNeverReadsItsAnswersIsCutOff) {
+    auto greedy = Connect();
+    auto other = Connect();
+    ASSERT_TRUE(WaitUntil([&] { return server.ClientCount() == 2; }, 2000));
+    greedy->setReadBufferSize(1); // the answers stay in the kernel's buffers, then in the server's
+    const QByteArray asks(64 * 1024, 'M');
+    for (int i = 0; i < 256 && greedy->state() == QAbstractSocket::ConnectedState; ++i) {
+        greedy->write(asks);
+        PumpFor(5);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return server.ClientCount() == 1; }, 5000));
+    EXPECT_TRUE(log.join('\n').contains(QStringLiteral("answers unread"))) << log.join('\n').toStdString();
+    Send(*other, "M");
+    EXPECT_EQ(Receive(*other, 7), QByteArray("A12340S"));
+}
+
 TEST_F(QualityServerTest, TwoHundredConnectionsServeSixtyFourAndRefuseTheRest) {
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     for (int i = 0; i < 200; ++i) {
