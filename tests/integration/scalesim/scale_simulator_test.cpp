@@ -2,6 +2,7 @@
 // the same over a real pseudo-terminal pair.
 #include "base/clock.h"
 #include "base/ini_file.h"
+#include "base/win1250.h"
 #include "config/message_table.h"
 #include "scale/fake_serial_port.h"
 #include "scale/qt_serial_port.h"
@@ -10,7 +11,9 @@
 #include "support/qstring_printer.h"
 #include "unit/scale/scale_rig.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -153,6 +156,21 @@ TEST(SimulatorTiming, RequestSplitWithinAPauseIsAnsweredOnceComplete) {
     EXPECT_EQ(rig.ask("XA/B"), QByteArray());
     rig.scale.clock.advance(150);
     EXPECT_EQ(rig.ask("?\r\n"), QByteArray());
+}
+
+TEST(SimulatorLog, NotesTheFrameTimeAndTheAnswerWhileTheSerialLogRuns) {
+    SimRig rig{QString()};
+    rig.scale.scale->SetLogging(1);
+    rig.frame("AX/B=12340S");
+    rig.scale.clock.advance(250);
+    EXPECT_EQ(rig.ask(), QByteArray("AX/B=12340S\r\n"));
+    rig.scale.scale->SetLogging(0);
+    QFile file(QDir(rig.scale.logDir.path()).filePath(QStringLiteral("vk-serial.log")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = FromWin1250(file.readAll()); // the log is written in the site's code page
+    // The frame came at 08:00:00.000 of the rig's clock, the question 250 ms later.
+    EXPECT_TRUE(log.contains(QStringLiteral("M\u00e9rve: 24-01-15 08:00:00.000"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral(")=AX/B=12340S<cr><lf>"))) << log.toStdString();
 }
 
 TEST(SimulatorTiming, EndlessTextWithoutPauseKeepsTheBufferSmall) {
