@@ -43,10 +43,7 @@ TEST_F(TextsAndParameters, ALanguageWithoutTableIsADatabaseError) {
 }
 
 TEST_F(TextsAndParameters, CacheHoldsEveryRowAndTheRemarkChoices) {
-    ExecSql(mkSQL,
-            "UPDATE OR INSERT INTO TFILE (KOD, ERTEK) VALUES ('merlegmegj.txt', 'A' || ASCII_CHAR(13) || "
-            "ASCII_CHAR(10) || 'B')",
-            true);
+    ExecSql(mkSQL, "UPDATE OR INSERT INTO TFILE (KOD, ERTEK) VALUES ('merlegmegj.txt', 'A' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'B')", true);
     ExecSql(vksql, "DELETE FROM TPAR WHERE KOD='prg.termenyszaritas'", true);
     ParamStore p;
     p.Load(vksql, mkSQL);

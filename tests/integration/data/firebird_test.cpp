@@ -233,9 +233,9 @@ TEST(FirebirdOpen, MissingDatabaseFailsWithTheServerMessage) {
 
 TEST(FirebirdNamedParameters, TranslationSkipsLiteralsCommentsAndPsqlBodies) {
     QStringList names;
-    EXPECT_EQ(
-        fb::Statement::translateNamedParameters("select ':x', \":y\" from t where a=:a -- :c\n and b = :b_2", &names),
-        "select ':x', \":y\" from t where a=? -- :c\n and b = ?");
+    EXPECT_EQ(fb::Statement::translateNamedParameters("select ':x', \":y\" from t where a=:a -- :c\n and b = :b_2",
+                                                      &names),
+              "select ':x', \":y\" from t where a=? -- :c\n and b = ?");
     EXPECT_EQ(names, QStringList({"a", "b_2"}));
     names.clear();
     EXPECT_EQ(fb::Statement::translateNamedParameters("CREATE TRIGGER X FOR T BEFORE INSERT AS BEGIN NEW.A = :b; END",
