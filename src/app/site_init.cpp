@@ -118,6 +118,7 @@ QString DefaultSettingsText(const QString& siteFolder) {
                           "on=0\r\n"
                           "port=7807\r\n"
                           "elotag=\r\n"
+                          "cim=\r\n"
                           "\r\n"
                           "[merleg]\r\n"
                           "type=NINCS\r\n"

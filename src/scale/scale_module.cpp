@@ -205,6 +205,7 @@ bool Tserial::ParseFrame(const QString& frame) {
         serialTimer_->start(settings_.errcon * 1000);
     }
     lastFrameTime_ = clock_.now();
+    lastFrameMs_ = clock_.monotonicMs();
     return true;
 }
 
@@ -239,6 +240,7 @@ void Tserial::serialtimerTimer() {
         ++weight_;
         valid_ = true;
         stable_ = weight_ % 5 == 0;
+        lastFrameMs_ = clock_.monotonicMs();
         RefreshDisplay(true);
         if (measuring_ && stable_ && valid_)
             EndMeasurement();

@@ -76,6 +76,9 @@ public:
     bool Stable() const { return stable_; }
     bool Valid() const { return valid_; }
     QDateTime LastFrameTime() const { return lastFrameTime_; }
+    // The clock's monotonic milliseconds of the last reading (parsed frame or test count), -1 before the first:
+    // the age of a reading must not jump when the wall clock is set or the day turns.
+    qint64 LastFrameMs() const { return lastFrameMs_; }
     bool Measuring() const { return measuring_; }
     int RunningAverage() const { return average_; }
     // When the current or last measurement began (snapshot collection times itself from it).
@@ -171,6 +174,7 @@ private:
     bool stable_ = false;
     bool valid_ = false;
     QDateTime lastFrameTime_;
+    qint64 lastFrameMs_ = -1;
     std::optional<int> previousWeight_ = 0; // none after a broken frame
 
     QString buffer_;

@@ -14,10 +14,6 @@
 
 namespace merleg {
 
-void Tfmerlegmain::SetMessageMemo(std::function<void(const QString&)> sink) {
-    messageMemo_ = std::move(sink);
-}
-
 void Tfmerlegmain::btnAutoClick() {
     if (!data_)
         return;

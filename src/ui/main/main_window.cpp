@@ -17,7 +17,10 @@
 #include "masterdata/browse_rules.h"
 #include "masterdata/browse_sources.h"
 #include "masterdata/user_accounts.h"
+#include "scale/quality_request.h"
+#include "scale/quality_server.h"
 #include "scale/scale_module.h"
+#include "scale/scale_simulator_port.h"
 #include "ui/app/merleg_application.h"
 #include "ui/dialogs/custom_message.h"
 #include "ui/dialogs/timed_message.h"
@@ -42,6 +45,7 @@
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
 #include "weighing/data_queries.h"
+#include "weighing/drying_calculation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +119,8 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     // The status text is no component of its own: it is never translated.
     Status = new QLabel(statusBar());
     Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Texts from the network and from files land here: never rich text.
+    Status->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(Status, 1);
     statusBar()->setSizeGripEnabled(false);
 
@@ -498,6 +504,8 @@ bool Tfmerlegmain::Prepare() {
     SetMyLanguage();
     if (!unreadable.isEmpty())
         setStatusText(unreadable);
+    // Last, so that the status bar keeps a server that did not start.
+    startNetServices();
     return true;
 }
 
@@ -793,6 +801,8 @@ void Tfmerlegmain::connectScale() {
         scale_->OnBarrier = [this](Tserial&) { sorompoHndl(); };
     weightLabel_->AttachTo(*scale_);
     scale_->StartScale();
+    if (comSim_)
+        comSim_->Retry();
 }
 
 void Tfmerlegmain::sorompoHndl() {

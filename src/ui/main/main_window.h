@@ -21,8 +21,12 @@ namespace merleg {
 
 class BrowseSources;
 class ExportActions;
+class ArticleDryingSource;
 class Clock;
 class HomePage;
+class QualityRequestHandler;
+class QualityServer;
+class ScaleSimulatorPort;
 class ListPage;
 class OptionsPage;
 class QuestionAsker;
@@ -94,12 +98,18 @@ public:
     void btnTavozhatClick();
     // "auto mód": the automatic and remote-controlled weighing window (auto_actions.cpp).
     void btnAutoClick();
-    // Where messages of other programs go besides the status bar (an empty function detaches it).
-    void SetMessageMemo(std::function<void(const QString&)> sink);
     void runBtnClick();
     void exitAtOnce();
 
     void setStatusText(const QString& text);
+    // Where messages of other programs ("SM|") go while a window with a message memo is open; an empty
+    // function detaches it and they go to the status bar again.
+    void SetMessageMemo(std::function<void(const QString&)> sink);
+    // Shows a message of another program and, while the list waits idle, refreshes it.
+    void ShowNetMessage(const QString& text);
+    // The quality-data server while it listens, and the weight's second port.
+    QualityServer* qualityServer() const { return qualityServer_.get(); }
+    ScaleSimulatorPort* comSim() const { return comSim_.get(); }
     QString statusText() const;
     // Questions of the list operations (tests put a scripted answerer here; null: the question dialog).
     void setAsker(QuestionAsker* asker) { asker_ = asker; }
@@ -179,6 +189,8 @@ private:
     void startBackup();
     void startEkaer();
     void shutdownDatabase();
+    // The quality-data server ([net]) and the weight's second port ([merlsim]) (net_services.cpp).
+    void startNetServices();
 
     TData* data_;
     Tserial* scale_;
@@ -201,6 +213,10 @@ private:
     int lastTicketId_ = 0;
     bool skipClosingCommand_ = false;
     std::function<void(const QString&)> messageMemo_;
+    std::unique_ptr<ArticleDryingSource> articleDrying_;
+    std::unique_ptr<QualityRequestHandler> requestHandler_;
+    std::unique_ptr<QualityServer> qualityServer_;
+    std::unique_ptr<ScaleSimulatorPort> comSim_;
 };
 
 } // namespace merleg
