@@ -115,7 +115,7 @@ ListEditorTab::ListEditorTab(QWidget* parent, std::function<TData*()> data, std:
     ldadd = button(this, "ldadd", ">");
     lddel = button(this, "lddel", "<");
     for (QPushButton* b : {ldadd, lddel}) {
-        b->setFixedWidth(36);
+        b->setFixedWidth(44);
         moves->addWidget(b);
     }
     moves->insertStretch(0, 1);
