@@ -175,7 +175,6 @@ ListEditorTab::ListEditorTab(QWidget* parent, std::function<TData*()> data, std:
     ldlistak->installEventFilter(this);
     ldeListaNev->installEventFilter(this);
     ldforras->installEventFilter(this);
-    ldcel->installEventFilter(this);
 
     connect(ldlistak, &QListWidget::currentRowChanged, this, &ListEditorTab::listRowChanged);
     connect(ldbtAddlista, &QPushButton::clicked, this, &ListEditorTab::ldbtAddlistaClick);
@@ -667,10 +666,6 @@ bool ListEditorTab::eventFilter(QObject* watched, QEvent* event) {
         }
         if (enter && watched == ldforras) {
             ldaddClick();
-            return true;
-        }
-        if (key->key() == Qt::Key_Delete && watched == ldcel) {
-            lddelClick();
             return true;
         }
     }
