@@ -191,10 +191,14 @@ ListEditorTab::ListEditorTab(QWidget* parent, std::function<TData*()> data, std:
     connect(ldcbbold, &QCheckBox::toggled, this, &ListEditorTab::ldcbClick);
     connect(ldportrait, &QCheckBox::toggled, this, &ListEditorTab::ldportraitClick);
     // A dragged column changes the list's order; a dragged list the catalogue's, stored by the next save.
-    connect(ldcel->model(), &QAbstractItemModel::rowsMoved, this, [this] {
+    // (A drop may arrive as a move or as an insertion and a removal.)
+    auto columnsChanged = [this] {
         if (!loading_)
             setModified();
-    });
+    };
+    connect(ldcel->model(), &QAbstractItemModel::rowsMoved, this, columnsChanged);
+    connect(ldcel->model(), &QAbstractItemModel::rowsInserted, this, columnsChanged);
+    connect(ldcel->model(), &QAbstractItemModel::rowsRemoved, this, columnsChanged);
 
     updateTotal();
     updateButtons();
@@ -333,6 +337,7 @@ void ListEditorTab::ldlistakClick() {
     }
     ldeListaNev->setText(item->text());
     ldeListaNev->setPlaceholderText(item->text());
+    ldeListaNev->setToolTip(item->text());
     ldeListaNev->setReadOnly(isBuiltIn(item));
     const QString key = item->data(KeyRole).toString();
     ListDefinition definition;
