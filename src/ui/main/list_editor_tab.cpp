@@ -13,8 +13,6 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -328,6 +326,7 @@ void ListEditorTab::ldlistakClick() {
     modified_ = false;
     if (!item) {
         loading_ = true;
+        ldlistak->clearSelection();
         ldcel->clear();
         fillSources();
         loading_ = false;
@@ -348,15 +347,21 @@ void ListEditorTab::ldlistakClick() {
         } catch (const fb::Error& e) {
             ReportActionFailure(this, QStringLiteral("olvasashiba"), {e.message()}, e.message(),
                                 QStringLiteral("fb::Error"), this);
+            // A list that could not be read is not shown, so an empty one cannot be saved over it.
+            {
+                const QSignalBlocker block(ldlistak);
+                ldlistak->setCurrentRow(-1);
+            }
+            ldlistakClick();
+            return;
         }
     }
-    loadDefinition(key, definition);
+    loadDefinition(definition);
     if (!definition.problems.isEmpty())
         tell(QStringLiteral("deflist.hibas"), {item->text(), definition.problems.join(QStringLiteral(", "))});
 }
 
-void ListEditorTab::loadDefinition(const QString& key, const ListDefinition& definition) {
-    Q_UNUSED(key);
+void ListEditorTab::loadDefinition(const ListDefinition& definition) {
     loading_ = true;
     ldportrait->setChecked(definition.portrait);
     ldcel->clear();
@@ -459,7 +464,7 @@ void ListEditorTab::ldbtDefaultClick() {
         tell(QStringLiteral("deflist.nincsalap"), {current_->text()});
         return;
     }
-    loadDefinition(key, definition);
+    loadDefinition(definition);
     modified_ = true;
 }
 

@@ -94,7 +94,7 @@ private:
         QString label;
     };
     void fillSources();
-    void loadDefinition(const QString& key, const ListDefinition& definition);
+    void loadDefinition(const ListDefinition& definition);
     void showColumn(QListWidgetItem* item);
     void updateTotal();
     void updateButtons();
