@@ -14,6 +14,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +204,34 @@ ListEditorTab::ListEditorTab(QWidget* parent, std::function<TData*()> data, std:
 }
 
 void ListEditorTab::retranslate() {
+    TData* data = data_();
+    if (filled_ && data && data->dbmerleg().isOpen()) {
+        // The fields keep their place and their columns; only their labels follow the language.
+        DataQueries& q = data->queries();
+        QHash<QString, QString> titles;
+        for (const ListColumn& c : WeighingListColumns(q.extraFields(), !q.mintaszam().isEmpty(), Messages()))
+            titles.insert(c.field.toLower(), c.title);
+        auto titleOf = [&titles](const QString& field, const QString& old) {
+            return titles.value(field.toLower(), old);
+        };
+        for (Field& f : fields_)
+            f.label = titleOf(f.name, f.label);
+        const bool was = loading_;
+        loading_ = true;
+        for (int r = 0; r < ldforras->count(); ++r) {
+            QListWidgetItem* item = ldforras->item(r);
+            const QString label = titleOf(item->data(FieldRole).toString(), item->text());
+            item->setText(label);
+            item->setData(LabelRole, label);
+        }
+        for (int r = 0; r < ldcel->count(); ++r) {
+            QListWidgetItem* item = ldcel->item(r);
+            setColumnItem(item, item->data(FieldRole).toString(),
+                          titleOf(item->data(FieldRole).toString(), item->data(LabelRole).toString()),
+                          item->data(WidthRole).toDouble(), item->data(FlagsRole).toString());
+        }
+        loading_ = was;
+    }
     updateTotal();
 }
 

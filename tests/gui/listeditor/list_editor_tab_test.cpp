@@ -308,6 +308,18 @@ TEST_F(ListEditorTest, ANameWithoutLettersStillGetsAKeyAndAnEmptyNameMakesNoList
     EXPECT_EQ(editor().ldeListaNev->text(), "abc");
 }
 
+TEST_F(ListEditorTest, TheFieldLabelsFollowTheInterfaceLanguageAndTheColumnsStay) {
+    openEditor({{"deflistak", "forgalom=Forgalom|heti=Heti|"}, {"heti", "NETTO=30;R|"}});
+    editor().selectList(1);
+    add("TARA");
+    window->btlangClick("en");
+    EXPECT_EQ(editor().ldcel->item(0)->text(), Message("tmerleg.netto") + ", 30;R");
+    EXPECT_EQ(label("TARA"), Message("tmerleg.tara"));
+    EXPECT_EQ(fieldsOf(editor().ldcel), (QStringList{"NETTO", "TARA"}));
+    EXPECT_TRUE(editor().modified());
+    window->btlangClick("hu");
+}
+
 TEST_F(ListEditorTest, TheTabShowsAllItsControlsInAWindowOf1024By700) {
     openEditor();
     window->resize(1024, 700);
