@@ -61,8 +61,8 @@ QString ListPropertiesKey(const QString& listKey);
 QString DefaultColumnsKey(const QString& listKey);
 
 // Accents dropped, lower case, only a to z kept; 01, 02, … appended while the key is taken by one of
-// takenKeys (compared without regard to case) or by another document of TFILE. A name without any
-// usable letter gives "lista".
+// takenKeys (compared without regard to case), by the built-in list or by a document that TFILE holds beside
+// the lists (deflistak, statisztika, merlegjoin). A name without any usable letter gives "lista".
 QString MakeListKey(const QString& name, const QStringList& takenKeys);
 
 // Sum of width + gap over the columns (mm), and the printable width of the page.
