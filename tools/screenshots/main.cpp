@@ -1,6 +1,6 @@
 // merleg-screenshots: opens the main window on a site (demo data) and saves pictures of the home page, the
 // list page, a look-up browser, the record dialog, the ticket window (a new ticket, an open one weighed, a
-// closed one) and the options page's tabs of the ticket logo, the parameters and the extra fields.
+// closed one) and the options page's tabs of the ticket logo, the parameters, the extra fields and the lists.
 //   merleg-screenshots [--today YYYY-MM-DD] [--weight KG] SITE-FOLDER OUTPUT-FOLDER
 // Run it under a display (xvfb-run) so the pictures show the fonts of a desktop.
 #include "app/data_module.h"
@@ -18,6 +18,7 @@
 #include "ui/app/app_style.h"
 #include "ui/dialogs/screen_fit.h"
 #include "ui/main/extra_field_grid.h"
+#include "ui/main/list_editor_tab.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/options_page.h"
@@ -33,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -281,6 +283,16 @@ int main(int argc, char* argv[]) {
         window.options->fields->sg->setFocus();
         window.options->fields->sg->setCurrentCell(1, 2);
         rc |= save(&window, out.filePath(QStringLiteral("options-fields.png"))) ? 0 : 1;
+        // The list editor on a small screen, with the built-in list's default columns.
+        window.resize(1024, 700);
+        window.options->pcopt->setCurrentWidget(window.options->pcoptdeflist);
+        ListEditorTab& lists = *window.options->listEditor;
+        lists.selectList(0);
+        if (lists.ldcel->count() == 0)
+            lists.ldbtDefaultClick();
+        lists.ldcel->setCurrentRow(lists.ldcel->count() - 1);
+        lists.ldcel->setFocus();
+        rc |= save(&window, out.filePath(QStringLiteral("options-lists.png"))) ? 0 : 1;
         window.hide();
     }
     fb::ShutdownClient();

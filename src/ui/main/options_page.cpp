@@ -11,10 +11,11 @@
 #include "data/sql_helpers.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/extra_field_grid.h"
+#include "ui/main/list_editor_tab.h"
 #include "ui/main/main_window.h"
-#include "ui/main/users_tab.h"
 #include "ui/main/options_personal_tab.h"
 #include "ui/main/parameter_editor.h"
+#include "ui/main/users_tab.h"
 #include "weighing/data_queries.h"
 
 #include <QComboBox>
@@ -58,15 +59,6 @@ OptionsPage::OptionsPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
     tab(pcoptdef, "pcoptdef", "definiálható mezők");
     tab(pcoptdeflist, "pcoptdeflist", "definiálható listák");
     tab(pcoptfelh, "pcoptfelh", "felhasználók");
-    for (QWidget* page : {pcoptdeflist}) {
-        auto* l = new QVBoxLayout(page);
-        auto* text = new QLabel(page);
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        l->addWidget(text);
-        notYet_ << text;
-    }
-
     auto dataOf = [this] { return main_->data(); };
     auto askerOf = [this]() -> QuestionAsker& { return main_->asker(); };
     auto* reg = new QVBoxLayout(pcoptreg);
@@ -77,6 +69,10 @@ OptionsPage::OptionsPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
     def->setContentsMargins(0, 0, 0, 0);
     fields = new ExtraFieldGrid(pcoptdef, dataOf, askerOf);
     def->addWidget(fields);
+    auto* deflist = new QVBoxLayout(pcoptdeflist);
+    deflist->setContentsMargins(0, 0, 0, 0);
+    listEditor = new ListEditorTab(pcoptdeflist, dataOf, askerOf);
+    deflist->addWidget(listEditor);
     auto* felh = new QVBoxLayout(pcoptfelh);
     usersTab = new UsersTab(pcoptfelh);
     felh->addWidget(usersTab);
@@ -129,9 +125,8 @@ OptionsPage::OptionsPage(Tfmerlegmain* main) : QWidget(main), main_(main) {
 }
 
 void OptionsPage::retranslate() {
-    for (QLabel* l : notYet_)
-        l->setText(Message(QStringLiteral("nemelerheto.lap")));
     usersTab->retranslate();
+    listEditor->retranslate();
     parameters->setHorizontalHeaderLabels({MessageOr(QStringLiteral("topt.kod"), QStringLiteral("KOD")),
                                            MessageOr(QStringLiteral("topt.ertek"), QStringLiteral("ERTEK")),
                                            MessageOr(QStringLiteral("topt.nev"), QStringLiteral("NEV"))});
@@ -155,6 +150,9 @@ bool OptionsPage::saveopciok() {
 void OptionsPage::FillTab(int index) {
     if (pcopt->widget(index) == pcoptdef)
         fields->Fill();
+    // The lists are read once; the editor keeps what the operator has not saved yet.
+    if (pcopt->widget(index) == pcoptdeflist && !listEditor->filled())
+        listEditor->Fill();
 }
 
 void OptionsPage::ShowParameterControls(bool on) {

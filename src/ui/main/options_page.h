@@ -14,6 +14,7 @@ class QTableView;
 namespace merleg {
 
 class ExtraFieldGrid;
+class ListEditorTab;
 class OptionsPersonalTab;
 class Tfmerlegmain;
 class UsersTab;
@@ -65,6 +66,7 @@ public:
     QPushButton* btnoptdef = nullptr;
     QStandardItemModel* parameters = nullptr;
     UsersTab* usersTab = nullptr;
+    ListEditorTab* listEditor = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,7 +80,6 @@ private:
     void cancelEdit();
 
     Tfmerlegmain* main_;
-    QList<QLabel*> notYet_;
     bool shown_ = false;
     bool filling_ = false;
     int editedRow_ = -1;
