@@ -100,9 +100,10 @@ std::vector<StatisticsCriterion> StatisticsLevels(const StatisticsChoice& choice
     for (size_t i = 1; i < levels.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (levels[i].key.compare(levels[j].key, Qt::CaseInsensitive) == 0)
-                throw criterionError(QStringLiteral("prtstat.ismetles"),
-                                     QStringLiteral("A(z) „%s” szempont többször szerepel."),
-                                     {criterionName(levels[i])});
+                throw criterionError(
+                    QStringLiteral("prtstat.ismetles"),
+                    QStringLiteral("A(z) „%s” szempont többször szerepel; minden szintre másikat válasszon."),
+                    {criterionName(levels[i])});
     return levels;
 }
 
