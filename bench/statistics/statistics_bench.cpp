@@ -120,6 +120,23 @@ void BM_StatisticsYear(benchmark::State& state) {
 }
 BENCHMARK(BM_StatisticsYear)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The part of the above that the database does: the grouped rows of the year, read to the end.
+void BM_StatisticsYearQuery(benchmark::State& state) {
+    const std::vector<StatisticsCriterion> levels = StatisticsLevels({0, 3, 6, 0}, g->settings.criteria);
+    int rows = 0;
+    for (auto _ : state) {
+        fb::Statement query(g->db);
+        OpenStatisticsQuery(g->db, query, levels, QStringLiteral("netto"), g->filter, g->settings.joins);
+        rows = 0;
+        while (query.next())
+            ++rows;
+        query.close();
+        g->db.defaultTransaction().commit();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_StatisticsYearQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {

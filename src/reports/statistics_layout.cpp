@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 
 #include <algorithm>
 
@@ -59,10 +60,14 @@ public:
         if (!metrics_ || std::find(fitted_.begin(), fitted_.end(), field) == fitted_.end() || v.isNull() ||
             v.typeId() != QMetaType::QString)
             return v;
+        // The same names come back on many rows: each is measured once.
         const QString text = v.toString();
-        if (metrics_->horizontalAdvance(text) <= width_)
-            return v;
-        return metrics_->elidedText(text, Qt::ElideRight, width_);
+        auto it = fittedTexts_.constFind(text);
+        if (it == fittedTexts_.constEnd())
+            it = fittedTexts_.insert(text, metrics_->horizontalAdvance(text) <= width_
+                                               ? text
+                                               : metrics_->elidedText(text, Qt::ElideRight, width_));
+        return *it;
     }
 
 private:
@@ -71,6 +76,7 @@ private:
     std::unique_ptr<QFontMetricsF> metrics_;
     double width_ = 0;
     std::vector<int> fitted_;
+    mutable QHash<QString, QString> fittedTexts_;
 };
 
 // The width of a text in inches: measured when a GUI application can measure fonts, otherwise estimated
@@ -179,7 +185,7 @@ void LayOutStatistics(TRaveMake& make, TRvProject& project, const PrinterFacts& 
     for (int i = 0; i < n; ++i)
         headings << wrapText(captions.at(i), col.levelWidth - kColumnGap, true);
     headings << wrapText(Message(QStringLiteral("tmerleg.") + input.weightField) + QStringLiteral(" (kg)"),
-                           col.sumWidth - kColumnGap, true);
+                         col.sumWidth - kColumnGap, true);
     headings << wrapText(Message(QStringLiteral("prtstat.mjegy")), col.countWidth, true);
     int headingLines = 1;
     for (const QString& h : headings)
