@@ -34,6 +34,7 @@
 #include "ui/main/list_page.h"
 #include "ui/main/main_colours.h"
 #include "ui/main/options_page.h"
+#include "ui/main/statistics_printing.h"
 #include "ui/main/ticket_printing.h"
 #include "ui/main/users_tab.h"
 #include "ui/main/weighing_actions.h"
@@ -275,6 +276,8 @@ void Tfmerlegmain::buildRightPanel() {
     button(btnvprint2, "btnvprint2", "szárítás");
     button(btnelsz, "btnelsz", "elszámolás");
     button(btnstat, "btnstat", "statisztika");
+    disconnect(btnstat, &QPushButton::clicked, this, nullptr);
+    connect(btnstat, &QPushButton::clicked, this, [this] { OpenStatistics(*this); });
     btnvprintmas = new QPushButton(QStringLiteral("egyéb"), pageView);
     btnvprintmas->setObjectName(QStringLiteral("btnvprintmas"));
     lv->addWidget(btnvprintmas);

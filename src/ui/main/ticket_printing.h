@@ -9,6 +9,7 @@ namespace merleg {
 
 class ReportSystem;
 class Tfmerlegmain;
+class TRvProject;
 
 class TicketPrinting {
 public:
@@ -19,6 +20,8 @@ public:
     bool print(int id, const QString& kind);
     // Tests put their own stand-in for the preview window here.
     ReportSystem& reports();
+    // The program's one report project; built reports (statistics) run in it too.
+    TRvProject& project();
 
 private:
     struct Parts;
