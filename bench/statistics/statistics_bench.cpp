@@ -49,7 +49,7 @@ public:
 // The delivered settings texts, as the database reads the literals of the upgrade file (the cached database
 // may predate them, and the benchmark writes nothing into it).
 QString deliveredText(const QString& name) {
-    QFile f(QStringLiteral(MERLEG_SOURCE_DIR "/db/weighing/0020_statistics_settings.sql"));
+    QFile f(QStringLiteral(MERLEG_SOURCE_DIR "/db/weighing/0030_statistics_settings.sql"));
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("the statistics settings script is missing");
     for (const QString& statement : SplitSqlSource(QString::fromUtf8(f.readAll()), f.fileName())) {

@@ -181,7 +181,7 @@ TEST_F(StatisticsSite, ACriterionNamingAFieldThatIsGoneIsNamedAndTheChoiceIsStil
 TEST_F(StatisticsSite, TheDeliveredTextsNeverReplaceASitesOwn) {
     const QString own = QStringLiteral("[frsz]\na=a.frsz\nx=xa.frsz\n");
     UpsertKeyValue(*sql, QStringLiteral("TFILE"), QStringLiteral("statisztika"), own, true);
-    QFile source(QStringLiteral(MERLEG_SOURCE_DIR "/db/weighing/0020_statistics_settings.sql"));
+    QFile source(QStringLiteral(MERLEG_SOURCE_DIR "/db/weighing/0030_statistics_settings.sql"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     for (const QString& statement : SplitSqlSource(QString::fromUtf8(source.readAll()), source.fileName()))
         ExecSql(*sql, statement, true);
