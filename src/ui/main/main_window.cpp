@@ -31,6 +31,7 @@
 #include "ui/main/list_page.h"
 #include "ui/main/main_colours.h"
 #include "ui/main/options_page.h"
+#include "ui/main/settlement_action.h"
 #include "ui/main/ticket_printing.h"
 #include "ui/main/users_tab.h"
 #include "ui/main/weighing_actions.h"
@@ -268,6 +269,8 @@ void Tfmerlegmain::buildRightPanel() {
     button(btnvprint, "btnvprint", "forgalom");
     button(btnvprint2, "btnvprint2", "szárítás");
     button(btnelsz, "btnelsz", "elszámolás");
+    btnelsz->disconnect(this);
+    new SettlementSheetAction(*this);
     button(btnstat, "btnstat", "statisztika");
     btnvprintmas = new QPushButton(QStringLiteral("egyéb"), pageView);
     btnvprintmas->setObjectName(QStringLiteral("btnvprintmas"));
