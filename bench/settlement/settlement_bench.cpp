@@ -4,6 +4,7 @@
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "data/firebird.h"
+#include "data/extra_fields.h"
 #include "data/list_queries.h"
 #include "data/sql_helpers.h"
 #include "reports/settlement_sheet.h"

@@ -16,6 +16,7 @@
 #include "weighing/settlement.h"
 #include "weighing/ticket_list_model.h"
 
+#include <QProgressDialog>
 #include <QPushButton>
 
 namespace merleg {

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace merleg {
 namespace {

@@ -1,5 +1,6 @@
 // The settlement sheet window: recomputation as the operator types, the rows the site's settings hide, the
 // keyboard, and the printout through the shipped layout read back from its PDF.
+#include "base/clock.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "config/text_catalogue.h"
@@ -17,6 +18,7 @@
 #include "support/temp_database.h"
 #include "support/window_checks.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFontMetricsF>
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -241,9 +244,10 @@ TEST_F(SettlementSheet, PrintoutHoldsTheTotals) {
                                  "134 519 Ft",
                                  "632 739 Ft",
                                  "Kovács Árpád telepvezető",
-                                 "Kelt: 2024.10.20",
-                                 "1 / 1"})
+                                 "Kelt: 2024.10.20"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // The page footer: page 1 of 1.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Készült: .* 1 ?/ ?1\\b")))) << text.toStdString();
 }
 
 // The inked rectangle of every text of the page, in inches.

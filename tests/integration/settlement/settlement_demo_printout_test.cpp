@@ -1,9 +1,11 @@
 // The settlement sheet of a demo site's busiest grain supplier, from the weighing list to the PDF: the
 // printed totals are those of the database. With MERLEG_PRINTOUT_PNG set to a folder, the first page is
 // also written there as elszamolas.png (through the PDF and pdftoppm, as docs/printouts/ holds it).
+#include "base/clock.h"
 #include "config/message_table.h"
 #include "config/param_store.h"
 #include "config/text_catalogue.h"
+#include "data/extra_fields.h"
 #include "data/firebird.h"
 #include "data/list_queries.h"
 #include "data/sql_helpers.h"
@@ -42,7 +44,7 @@ public:
     void SetParameter(const QString&, const QString&, const QString&) override {}
 };
 
-QString Run(const QString& program, const QStringList& args) {
+QString Tool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(30000))
@@ -70,10 +72,11 @@ TEST(SettlementDemoSite, BusiestSupplierSheetPrintsTheDatabaseTotals) {
     demoOptions.endDate = QDate(2024, 10, 31);
     demo::FillDemoData(weighing, demoOptions);
 
-    // The partner and article with the most closed intake tickets that went to drying.
+    // The partner and article whose closed intake lost the most water in drying.
     fb::Statement sql(weighing);
     sql.execute(QStringLiteral("SELECT FIRST 1 PARTNER, CIKK, COUNT(*) FROM TMERLEG WHERE FLAG='C' AND MNEMTIPUS='B'"
-                               " AND SZARITALG>0 AND PARTNER>0 AND CIKK>0 GROUP BY PARTNER, CIKK ORDER BY 3 DESC"));
+                               " AND SZARITALG>0 AND PARTNER>0 AND CIKK>0 GROUP BY PARTNER, CIKK"
+                               " HAVING COUNT(*)>=3 AND SUM(VIZELVONAS)>0 ORDER BY SUM(VIZELVONAS) DESC"));
     ASSERT_TRUE(sql.next());
     const int partner = static_cast<int>(sql.integer(0));
     const int article = static_cast<int>(sql.integer(1));
@@ -134,7 +137,7 @@ TEST(SettlementDemoSite, BusiestSupplierSheetPrintsTheDatabaseTotals) {
     test::TempDir work;
     const QString pdf = work.file(QStringLiteral("elszamolas.pdf"));
     ExportPdf(*previewer.shown, pdf);
-    const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+    const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
                              .replace(QChar(0x00A0), QLatin1Char(' '));
     const SettlementTexts shown = SettlementDisplay(r, options);
     for (const QString& expected : {r.partnerName, r.articleName, shown.lnyers, shown.lszarkiad, shown.lszarazkg,
@@ -146,9 +149,9 @@ TEST(SettlementDemoSite, BusiestSupplierSheetPrintsTheDatabaseTotals) {
     const QString pictures = qEnvironmentVariable("MERLEG_PRINTOUT_PNG");
     if (!pictures.isEmpty()) {
         const QString prefix = QDir(pictures).filePath(QStringLiteral("elszamolas"));
-        Run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                         QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                         QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
+        Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                          QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
         EXPECT_TRUE(QFile::exists(prefix + QStringLiteral(".png")));
     }
     list.close();

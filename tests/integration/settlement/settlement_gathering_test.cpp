@@ -2,6 +2,7 @@
 // drying values, the partner's address and the settled tickets.
 #include "integration/data/weighing_fixture.h"
 
+#include "data/extra_fields.h"
 #include "data/list_queries.h"
 #include "data/sql_helpers.h"
 #include "support/qstring_printer.h"

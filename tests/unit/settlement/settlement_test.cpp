@@ -55,7 +55,7 @@ TszaritasRec WorkedExample(FixedArticles& articles) {
     return Gather({Row(60000, 1200, 3600, 11), Row(40000, 800, 2400, 12)}, articles);
 }
 
-class MessagesFixture : public ::testing::Test {
+class SettlementSheetTexts : public ::testing::Test {
 protected:
     void SetUp() override {
         messages.setLanguageCode(QStringLiteral("HU"));
@@ -333,7 +333,7 @@ TEST(TicketListLines, ALineWithoutBlanksIsCutAtItsLimit) {
     EXPECT_EQ(rest.at(0).size(), 124);
 }
 
-TEST_F(MessagesFixture, WindowTextsInTheInterfaceLanguage) {
+TEST_F(SettlementSheetTexts, WindowTextsInTheInterfaceLanguage) {
     FixedArticles articles({14.0, 0.2, 1.0});
     TszaritasRec r = WorkedExample(articles);
     SettlementOptions o;
@@ -374,7 +374,7 @@ TEST_F(MessagesFixture, WindowTextsInTheInterfaceLanguage) {
     EXPECT_EQ(SettlementDisplay(r, o).losszafac, QStringLiteral("ÁFA (5 %):"));
 }
 
-TEST_F(MessagesFixture, PrintParametersOfTheSheet) {
+TEST_F(SettlementSheetTexts, PrintParametersOfTheSheet) {
     FixedArticles articles({14.0, 0.2, 0});
     TszaritasRec r = WorkedExample(articles);
     SettlementOptions o;
