@@ -18,13 +18,13 @@ struct PrintEnvironment;
 // The elsz.* settings of the sheet.
 struct SettlementOptions {
     SettlementFeeRules fees;
-    bool showStorageLoss = false; // elsz.tarolasiveszteseg
-    bool showFees = true;         // elsz.ertek
-    QString currency;             // elsz.dnem; "Ft" when not set
-    QString title;                // elsz.cim
-    QString vatCaption;           // elsz.cafa
-    double vatFactor = 1.27;      // elsz.afafaktor
-    QString signatory;            // elsz.alairo
+    bool showStorageLoss = false;            // elsz.tarolasiveszteseg
+    bool showFees = true;                    // elsz.ertek
+    QString currency = QStringLiteral("Ft"); // elsz.dnem; "Ft" when not set
+    QString title;                           // elsz.cim
+    QString vatCaption;                      // elsz.cafa
+    double vatFactor = 1.27;                 // elsz.afafaktor
+    QString signatory;                       // elsz.alairo
 
     static SettlementOptions FromParams(const ParamStore& params);
 };
