@@ -8,32 +8,18 @@
 #include "reports/settlement_sheet.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/main_window.h"
-#include "ui/reports/preview_runner.h"
-#include "ui/reports/printer_backend.h"
+#include "ui/main/ticket_printing.h"
 #include "ui/reports/settlement_window.h"
 #include "weighing/data_queries.h"
 #include "weighing/drying_calculation.h"
 #include "weighing/settlement.h"
 #include "weighing/ticket_list_model.h"
 
-#include <QProgressDialog>
 #include <QPushButton>
 
 namespace merleg {
 
-struct SettlementSheetAction::Parts {
-    explicit Parts(QWidget* owner) : previewer(printers, owner), status(owner) {
-        InstallReportWindows(reports, previewer, status, printers);
-    }
-    TRvProject project;
-    ReportSystem reports;
-    SystemPrinters printers;
-    PreviewWindowPreviewer previewer;
-    ProgressWindowStatus status;
-};
-
-SettlementSheetAction::SettlementSheetAction(Tfmerlegmain& main)
-    : QObject(&main), main_(main), parts_(std::make_unique<Parts>(&main)) {
+SettlementSheetAction::SettlementSheetAction(Tfmerlegmain& main) : QObject(&main), main_(main) {
     setObjectName(QStringLiteral("settlementSheet"));
     connect(main.btnelsz, &QPushButton::clicked, this, [this] { btnelszClick(); });
 }
@@ -41,7 +27,7 @@ SettlementSheetAction::SettlementSheetAction(Tfmerlegmain& main)
 SettlementSheetAction::~SettlementSheetAction() = default;
 
 ReportSystem& SettlementSheetAction::reports() {
-    return parts_->reports;
+    return main_.printing().reports();
 }
 
 bool SettlementSheetAction::btnelszClick() {
@@ -73,8 +59,14 @@ bool SettlementSheetAction::btnelszClick() {
         record, options,
         [this, data, &failed](const TszaritasRec& r, const SettlementOptions& o) {
             DatabaseParameterWriter writer(data->params(), data->vksql());
-            PrintEnvironment env{
-                parts_->project, parts_->reports, data->params(), writer, main_.clock(), data->ProgramFolder, {}, {}};
+            PrintEnvironment env{main_.printing().project(),
+                                 main_.printing().reports(),
+                                 data->params(),
+                                 writer,
+                                 main_.clock(),
+                                 data->ProgramFolder,
+                                 {},
+                                 {}};
             try {
                 PrintSettlement(env, r, o);
             } catch (const fb::Error& e) {

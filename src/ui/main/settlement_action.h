@@ -1,9 +1,8 @@
 // The list page's "elszámolás": gathers the listed intake tickets of one partner and one article and opens
-// the settlement sheet, which prints through a report project of its own.
+// the settlement sheet, which prints through the main window's report project and preview.
 #pragma once
 
 #include <QObject>
-#include <memory>
 
 namespace merleg {
 
@@ -20,7 +19,7 @@ public:
 
     // btnelsz: the inactivity timer rests while the sheet is open. False when the list cannot be settled.
     bool btnelszClick();
-    // Tests put their own stand-in for the preview window here.
+    // The report system of the runs (the main window's); tests put their stand-in for the preview here.
     ReportSystem& reports();
 
 signals:
@@ -28,9 +27,7 @@ signals:
     void sheetOpened(TFrmElszlap* sheet);
 
 private:
-    struct Parts;
     Tfmerlegmain& main_;
-    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace merleg

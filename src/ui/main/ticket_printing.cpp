@@ -35,6 +35,10 @@ ReportSystem& TicketPrinting::reports() {
     return parts_->reports;
 }
 
+TRvProject& TicketPrinting::project() {
+    return parts_->project;
+}
+
 bool TicketPrinting::print(int id, const QString& kind) {
     TData* data = main_.data();
     if (!data || id <= 0)

@@ -8,6 +8,7 @@
 namespace merleg {
 
 class ReportSystem;
+class TRvProject;
 class Tfmerlegmain;
 
 class TicketPrinting {
@@ -19,6 +20,8 @@ public:
     bool print(int id, const QString& kind);
     // Tests put their own stand-in for the preview window here.
     ReportSystem& reports();
+    // The report project of these runs; the main window's other layout printouts share it and the preview.
+    TRvProject& project();
 
 private:
     struct Parts;

@@ -3,11 +3,13 @@
 #include "gui/mainwindow/main_window_fixture.h"
 
 #include "config/delphi_format.h"
+#include "reports/rendered_document.h"
 #include "reports/report_system.h"
 #include "ui/main/settlement_action.h"
 #include "ui/reports/settlement_window.h"
 
 #include <QButtonGroup>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +17,16 @@
 using namespace merleg;
 
 namespace {
+
+class RecordingPreviewer : public ReportPreviewer {
+public:
+    void ShowPreview(std::shared_ptr<RenderedDocument> document, ReportSystem& system) override {
+        shown = std::move(document);
+        title = system.PreviewTitle;
+    }
+    std::shared_ptr<RenderedDocument> shown;
+    QString title;
+};
 
 QDateTime at(int day, int hour = 8) {
     return QDateTime(QDate(2024, 5, day), QTime(hour, 0));
@@ -54,14 +66,18 @@ protected:
     int farmer = 0;
 };
 
-TEST_F(SettlementButton, OpensTheSheetOfTheListedIntake) {
+TEST_F(SettlementButton, OpensTheSheetOfTheListedIntakeAndPrintsIt) {
     intake(2, 60000, 1200, 3600, farmer);
     intake(3, 40000, 800, 2400, farmer);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MERLEG_SOURCE_DIR "/resources/layouts/rvelszamolas.rav"),
+                            site.programFile(QStringLiteral("rvelszamolas.rav"))));
     showIntake();
     ASSERT_TRUE(window->btnelsz->isVisible());
     ASSERT_TRUE(window->btnelsz->isEnabled());
     auto* action = window->findChild<SettlementSheetAction*>();
     ASSERT_NE(action, nullptr);
+    RecordingPreviewer previewer;
+    action->reports().previewer = &previewer;
     TszaritasRec shown;
     QString received;
     bool storageLossShown = false;
@@ -70,6 +86,7 @@ TEST_F(SettlementButton, OpensTheSheetOfTheListedIntake) {
             shown = sheet->record();
             received = sheet->lnyers->text();
             storageLossShown = sheet->ltarvesztkg->isVisible();
+            sheet->btnprt->click();
             sheet->btnVissza->click();
         });
     });
@@ -84,6 +101,12 @@ TEST_F(SettlementButton, OpensTheSheetOfTheListedIntake) {
     EXPECT_TRUE(storageLossShown);
     EXPECT_EQ(received, FormatKg(100000));
     EXPECT_TRUE(failures.isEmpty()) << failures.join("\n").toStdString();
+    ASSERT_TRUE(previewer.shown);
+    EXPECT_EQ(previewer.title, Message(QStringLiteral("felsz.caption")));
+    bool payableShown = false;
+    for (const PageItem& item : previewer.shown->pages.front().items)
+        payableShown = payableShown || item.text == Message(QStringLiteral("felsz.losszbttoc"));
+    EXPECT_TRUE(payableShown);
 }
 
 TEST_F(SettlementButton, StaysDisabledForAListOfTwoPartners) {
