@@ -15,6 +15,7 @@
 #include "ui/masterdata/record_dialog.h"
 #include "ui/masterdata/table_browser.h"
 #include "ui/masterdata/user_window.h"
+#include "ui/reports/settlement_window.h"
 #include "ui/weighing/group_deduction_dialog.h"
 
 namespace merleg {
@@ -54,6 +55,8 @@ std::vector<TranslatableWindow> AllTranslatableWindows() {
         {QStringLiteral("fuser"), [] { return std::make_unique<TFuser>(noUsers(), 0); }},
         {QStringLiteral("fchpw"), [] { return std::make_unique<TFChPW>(noUsers(), QStringLiteral("KATI")); }},
         {QStringLiteral("fcsoplevon"), [] { return std::make_unique<TFCsopLevon>(); }},
+        {QStringLiteral("felsz"),
+         [] { return std::make_unique<TFrmElszlap>(TszaritasRec{}, SettlementOptions{}, TFrmElszlap::PrintSheet{}); }},
     };
 }
 

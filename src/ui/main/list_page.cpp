@@ -882,6 +882,7 @@ void ListPage::updateSettlementButton() {
         auto& model = data->queries().list();
         const QVariant article = model.value(0, QStringLiteral("CIKK"));
         const QVariant partner = model.value(0, QStringLiteral("PARTNER"));
+        same = article.toInt() > 0 && partner.toInt() > 0;
         for (int r = 1; same && r < rowCount(); ++r)
             same = model.value(r, QStringLiteral("CIKK")) == article &&
                    model.value(r, QStringLiteral("PARTNER")) == partner;

@@ -34,6 +34,7 @@
 #include "ui/main/list_page.h"
 #include "ui/main/main_colours.h"
 #include "ui/main/options_page.h"
+#include "ui/main/settlement_action.h"
 #include "ui/main/statistics_printing.h"
 #include "ui/main/ticket_printing.h"
 #include "ui/main/users_tab.h"
@@ -275,6 +276,8 @@ void Tfmerlegmain::buildRightPanel() {
     button(btnvprint, "btnvprint", "forgalom");
     button(btnvprint2, "btnvprint2", "szárítás");
     button(btnelsz, "btnelsz", "elszámolás");
+    btnelsz->disconnect(this);
+    new SettlementSheetAction(*this);
     button(btnstat, "btnstat", "statisztika");
     disconnect(btnstat, &QPushButton::clicked, this, nullptr);
     connect(btnstat, &QPushButton::clicked, this, [this] { OpenStatistics(*this); });

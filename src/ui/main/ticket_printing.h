@@ -8,8 +8,8 @@
 namespace merleg {
 
 class ReportSystem;
-class Tfmerlegmain;
 class TRvProject;
+class Tfmerlegmain;
 
 class TicketPrinting {
 public:
@@ -20,7 +20,7 @@ public:
     bool print(int id, const QString& kind);
     // Tests put their own stand-in for the preview window here.
     ReportSystem& reports();
-    // The program's one report project; built reports (statistics) run in it too.
+    // The report project of these runs; the main window's other layout printouts share it and the preview.
     TRvProject& project();
 
 private:
