@@ -87,24 +87,7 @@ TminiGaleria::TminiGaleria(QWidget* owner, const QString& folder, const QString&
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("pnThnStrip"));
 
-    pnControll = new QWidget(this);
-    pnControll->setObjectName(QStringLiteral("pnControll"));
-    pnControll->setFixedHeight(GalleryLayout::kControlHeight);
-    btnBezar = new QPushButton(QStringLiteral("Bezár"), pnControll);
-    btnBezar->setObjectName(QStringLiteral("btnBezar"));
-    btnBezar->setDefault(true);
-    connect(btnBezar, &QPushButton::clicked, this, &QDialog::accept);
-    auto* controls = new QHBoxLayout(pnControll);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->addStretch(1);
-    controls->addWidget(btnBezar);
-    controls->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnThn, 1);
-    layout->addWidget(pnControll);
+    AddCloseBar(this, pnThn, &pnControll, &btnBezar);
 
     TranslateWindow(this, QStringLiteral("fgaleria"));
     setWindowTitle(title);

@@ -13,6 +13,29 @@
 
 namespace merleg {
 
+void AddCloseBar(QDialog* window, QWidget* content, QWidget** pnControll, QPushButton** btnBezar) {
+    auto* bar = new QWidget(window);
+    bar->setObjectName(QStringLiteral("pnControll"));
+    bar->setFixedHeight(ViewerLayout::kControlHeight);
+    auto* button = new QPushButton(QStringLiteral("Bezár"), bar);
+    button->setObjectName(QStringLiteral("btnBezar"));
+    button->setDefault(true);
+    QObject::connect(button, &QPushButton::clicked, window, &QDialog::accept);
+    auto* controls = new QHBoxLayout(bar);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->addStretch(1);
+    controls->addWidget(button);
+    controls->addStretch(1);
+
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(content, 1);
+    layout->addWidget(bar);
+    *pnControll = bar;
+    *btnBezar = button;
+}
+
 ViewerLayout LayoutViewer(const QSize& natural, const QSize& available, int buttonWidth) {
     ViewerLayout v;
     // A picture that does not decode is shown as its empty frame.
@@ -53,24 +76,7 @@ TImageView::TImageView(QWidget* owner, const QString& path, const QString& title
     image->setObjectName(QStringLiteral("image"));
     image->LoadPicture(path);
 
-    pnControll = new QWidget(this);
-    pnControll->setObjectName(QStringLiteral("pnControll"));
-    pnControll->setFixedHeight(ViewerLayout::kControlHeight);
-    btnBezar = new QPushButton(QStringLiteral("Bezár"), pnControll);
-    btnBezar->setObjectName(QStringLiteral("btnBezar"));
-    btnBezar->setDefault(true);
-    connect(btnBezar, &QPushButton::clicked, this, &QDialog::accept);
-    auto* controls = new QHBoxLayout(pnControll);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->addStretch(1);
-    controls->addWidget(btnBezar);
-    controls->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnThn, 1);
-    layout->addWidget(pnControll);
+    AddCloseBar(this, pnThn, &pnControll, &btnBezar);
 
     TranslateWindow(this, QStringLiteral("fimageview"));
     setWindowTitle(title);

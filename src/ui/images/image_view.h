@@ -26,6 +26,10 @@ struct ViewerLayout {
 };
 ViewerLayout LayoutViewer(const QSize& natural, const QSize& available, int buttonWidth);
 
+// The layout the gallery and the viewer share: content above, the bottom bar (pnControll, 41 pixels) with the
+// centred close button (btnBezar, the default button) below.
+void AddCloseBar(QDialog* window, QWidget* content, QWidget** pnControll, QPushButton** btnBezar);
+
 class TImageView : public QDialog {
     Q_OBJECT
 public:
