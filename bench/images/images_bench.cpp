@@ -7,13 +7,15 @@
 #include "base/ini_file.h"
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
-#include "support/benchmark_site.h"
+#include "support/benchmark_site.h" // the quiet reporter and settle()
 #include "ui/images/gallery_window.h"
 #include "ui/images/image_control.h"
 #include "ui/weighing/ticket_view.h"
+#include "weighing/data_queries.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -39,8 +41,8 @@ struct Fixture {
 
 Fixture* g = nullptr;
 
-// A camera-like picture: noise keeps the JPEG as large as a real snapshot (a flat picture would compress to
-// almost nothing and decode far faster than a camera's).
+// A camera-like picture: fine noise keeps the JPEG about as large as a real snapshot of this size (a flat
+// picture would compress to almost nothing and decode far faster than a camera's); the size is reported.
 void writeSnapshot(const QString& path, int index) {
     QImage image(4000, 3000, QImage::Format_RGB32);
     QRandomGenerator random(static_cast<quint32>(index + 1));
@@ -48,7 +50,7 @@ void writeSnapshot(const QString& path, int index) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int base = (x / 16 + y / 16 + index * 20) % 200;
-            const int n = static_cast<int>(random.bounded(40));
+            const int n = static_cast<int>(random.bounded(24));
             line[x] = qRgb(base + n / 2, (base * 3 + n) % 256, (255 - base + n) % 256);
         }
     }
@@ -132,7 +134,20 @@ void BM_OpenTicketViewTenPictures(benchmark::State& state) {
     }
     state.counters["thumbnails"] = benchmark::Counter(thumbnails, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OpenTicketViewTenPictures)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenTicketViewTenPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// One thumbnail decoded on this thread, for the share of the decoding in the figure above.
+void BM_ThumbnailOfOneSnapshot(benchmark::State& state) {
+    const QString path = QDir(g->store).filePath(QStringLiteral("img_(1).jpg"));
+    for (auto _ : state) {
+        const PictureFile picture = ReadPictureAtWidth(path, GalleryLayout::kThumbWidth);
+        if (picture.image.width() != GalleryLayout::kThumbWidth)
+            throw std::runtime_error("the thumbnail did not decode");
+        benchmark::DoNotOptimize(picture.image.constBits());
+    }
+    state.counters["fileMB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ThumbnailOfOneSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "ui/images/image_control.h"
 #include "ui/images/image_view.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,14 @@
 using namespace merleg;
 
 namespace {
+
+// MERLEG_SCREENSHOT_DIR=folder keeps a picture of the window as it stands on the small screen.
+void keepPicture(QWidget* w, const char* name) {
+    const QString folder = qEnvironmentVariable("MERLEG_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(w->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + "-1024x700.png")));
+    }
+}
 
 TEST(SnapshotWindowsOnASmallScreen, FiveThumbnailsScrollSidewaysInsideTheScreen) {
     QTemporaryDir dir;
@@ -42,6 +51,7 @@ TEST(SnapshotWindowsOnASmallScreen, FiveThumbnailsScrollSidewaysInsideTheScreen)
     const TeImage* last = g.Thumbnails().back();
     const QRect shown(last->mapTo(g.pnThn->viewport(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(g.pnThn->viewport()->rect().contains(shown));
+    keepPicture(&g, "gallery-five");
 }
 
 TEST(SnapshotWindowsOnASmallScreen, AnEightMegapixelPictureShrinksToTheScreen) {
@@ -56,6 +66,7 @@ TEST(SnapshotWindowsOnASmallScreen, AnEightMegapixelPictureShrinksToTheScreen) {
     EXPECT_LE(picture.height(), QGuiApplication::primaryScreen()->availableGeometry().height() - 10 - 41);
     EXPECT_NEAR(static_cast<double>(picture.width()) / picture.height(), 3264.0 / 2448.0, 0.01);
     EXPECT_EQ(v.pnThn->horizontalScrollBar()->isVisible(), false);
+    keepPicture(&v, "image-view");
 }
 
 } // namespace
