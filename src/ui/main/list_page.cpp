@@ -424,7 +424,7 @@ void ListPage::buildControls() {
     connect(btnmklon, &QPushButton::clicked, main_, [this] { main_->weighing().btnmklonClick(); });
     connect(btnView, &QToolButton::clicked, main_, [this] {
         if (onListPage() && rowCount() > 0)
-            main_->notAvailable(btnView->toolTip());
+            main_->MerlegjegyView(currentTicket());
     });
 
     // The look-up caption buttons: the browser to pick from, the box it fills, the column shown and the key

@@ -38,6 +38,7 @@ class TicketPrinting;
 class UserAccounts;
 class WeightLabel;
 struct TicketWindowContext;
+struct TicketViewContext;
 
 class Tfmerlegmain : public QMainWindow {
     Q_OBJECT
@@ -85,6 +86,9 @@ public:
     // The ticket window (ticket_actions.cpp): a ticket by id, or 0 for a new one; true when the ticket
     // was closed afterwards. The window's saved id is kept in lastTicketId().
     bool MerlegjegyEdit(int merlegid);
+    // The read-only view of a ticket with its snapshots (ticket_actions.cpp).
+    void MerlegjegyView(int merlegid);
+    TicketViewContext ticketViewContext();
     void btnmainnewClick();
     // After the ticket window: the list refreshed on the ticket.
     void afterTicketWindow(int merlegid);

@@ -8,6 +8,7 @@
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/weighing_actions.h"
+#include "ui/weighing/ticket_view.h"
 #include "ui/weighing/ticket_window.h"
 #include "weighing/data_queries.h"
 #include "weighing/list_filter.h"
@@ -62,6 +63,13 @@ bool Tfmerlegmain::MerlegjegyEdit(int merlegid) {
                    ? Tfmjegy::NoWeighing
                    : Tfmjegy::ViewOnly;
 
+    // A ticket that may only be looked at opens in the view with its snapshots.
+    if (mode == Tfmjegy::ViewOnly) {
+        MerlegjegyView(merlegid);
+        connectScale();
+        return false;
+    }
+
     activated(false);
     int saved = 0;
     try {
@@ -80,6 +88,32 @@ bool Tfmerlegmain::MerlegjegyEdit(int merlegid) {
     }
     connectScale();
     return closed;
+}
+
+TicketViewContext Tfmerlegmain::ticketViewContext() {
+    TicketViewContext context;
+    if (!data_)
+        return context;
+    context.mkSQL = &data_->mkSQL();
+    context.fields = data_->queries().extraFields();
+    context.prefix = data_->ticketPrefix;
+    context.imageStore = data_->settings().value(QStringLiteral("merleg"), QStringLiteral("img1.tar")).trimmed();
+    return context;
+}
+
+void Tfmerlegmain::MerlegjegyView(int merlegid) {
+    if (!data_ || merlegid <= 0)
+        return;
+    TetlensegFelfuggeszt();
+    activated(false);
+    try {
+        ShowTicketView(this, ticketViewContext(), merlegid);
+    } catch (const fb::Error& e) {
+        // The ticket could not be read: the list stays as it was.
+        setStatusText(e.message());
+    }
+    activated(true);
+    TetlensegIndit();
 }
 
 void Tfmerlegmain::afterTicketWindow(int merlegid) {

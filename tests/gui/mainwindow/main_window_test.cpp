@@ -166,15 +166,19 @@ TEST_F(MainWindow, ALanguageButtonTranslatesTheWindowAtOnceTheStatusBarIncluded)
     EXPECT_EQ(window->btnmainnew->text(), "&Új mérlegjegy");
 }
 
-TEST_F(MainWindow, OperationsOfLaterPartsSayTheyAreNotAvailableAndChangeNothing) {
+TEST_F(MainWindow, TheCameraButtonOpensTheTicketViewAndChangesNothing) {
     open();
     const int id = ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
     show();
     window->btnmainview->click();
     window->setStatusText(QString());
-    // The snapshot gallery comes with the pictures.
+    QString shown;
+    onNextDialog([&shown](QDialog* d) {
+        shown = d->objectName();
+        d->reject();
+    });
     list().btnView->click();
-    EXPECT_TRUE(window->statusText().contains(list().btnView->toolTip())) << window->statusText().toStdString();
+    EXPECT_EQ(shown, "fmerlegview");
     EXPECT_EQ(flagOf(id), "");
     EXPECT_TRUE(window->Idle());
 }

@@ -1,0 +1,71 @@
+// TMerlegView, the read-only view of one weighing ticket: its summary in two columns and the buttons that open
+// the snapshots of its gross and tare weighing.
+#pragma once
+
+#include "data/extra_fields.h"
+#include "weighing/ticket.h"
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QScrollArea;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace merleg {
+
+namespace fb {
+class Statement;
+}
+
+// What the view works with; the main window fills it from the data module and the workstation settings.
+struct TicketViewContext {
+    fb::Statement* mkSQL = nullptr;
+    std::vector<Tmezodef> fields;
+    QString prefix;     // vkp.ini [prg] pre
+    QString imageStore; // the picture store folder of the snapshots
+    // Opens a gallery (folder, list, title); the real one by default, tests record what was asked.
+    std::function<void(QWidget*, const QString&, const QString&, const QString&)> showGallery;
+};
+
+class TMerlegView : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMerlegView(TicketViewContext context, QWidget* parent = nullptr);
+
+    // Loads the ticket and fills the window; false (the window unchanged) when there is no such ticket.
+    // Database failures reach the caller.
+    bool SetTicket(int merlegid);
+    const Tmerlegjegy& Ticket() const { return t_; }
+
+    void btnbttoClick();
+    void btntaraClick();
+
+    QWidget* pninfo = nullptr;
+    QLabel* lbmjnev = nullptr;
+    QLabel* lbmjdat = nullptr;
+    QWidget* pnkieg = nullptr;
+    QLabel* lbmjkiegnev = nullptr;
+    QLabel* lbmjkiegdat = nullptr;
+    QWidget* pnbottom = nullptr;
+    QToolButton* btnbtto = nullptr;
+    QToolButton* btntara = nullptr;
+    QPushButton* btnok = nullptr;
+
+private:
+    void openGallery(const QString& list, const char* titleKey);
+
+    QScrollArea* scroll_ = nullptr;
+    TicketViewContext ctx_;
+    Tmerlegjegy t_;
+};
+
+// Opens the view of ticket merlegid modally (nothing for an id of 0 or a ticket that is gone); true when it was
+// shown.
+bool ShowTicketView(QWidget* owner, TicketViewContext context, int merlegid);
+
+} // namespace merleg
