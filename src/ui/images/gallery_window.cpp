@@ -17,38 +17,6 @@
 #include <cmath>
 
 namespace merleg {
-namespace {
-
-bool isSeparator(QChar c) {
-    return c == QLatin1Char('\\') || c == QLatin1Char('/');
-}
-
-} // namespace
-
-QString SnapshotPath(const QString& folder, const QString& name) {
-    QString f = folder;
-    if (!f.isEmpty() && isSeparator(f.back()))
-        f.chop(1);
-    // Names written on Windows carry "\"; on this system the separator is "/".
-    QString n = name;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (!f.isEmpty())
-        f.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.startsWith(QLatin1Char('/')))
-        return f + n;
-    return f + QLatin1Char('/') + n;
-}
-
-QStringList SnapshotNames(const QString& list) {
-    QStringList names;
-    for (const QString& part : list.split(QLatin1Char(','))) {
-        const QString name = part.trimmed();
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
-}
-
 GalleryLayout LayoutGallery(const QList<int>& thumbHeights, int availableWidth, int buttonWidth) {
     GalleryLayout g;
     int offset = 0;
@@ -93,16 +61,16 @@ TminiGaleria::TminiGaleria(QWidget* owner, const QString& folder, const QString&
     setWindowTitle(title);
 
     folder_ = folder;
-    if (!folder_.isEmpty() && isSeparator(folder_.back()))
+    if (!folder_.isEmpty() && (folder_.back() == QLatin1Char('/') || folder_.back() == QLatin1Char('\\')))
         folder_.chop(1);
-    names_ = SnapshotNames(list);
+    names_ = SnapshotNameList(list);
 
     // The slots are laid out from the pictures' headers at once; the pictures themselves are decoded in the
     // background, so a weighing with many large snapshots opens without a pause.
     QList<int> heights;
     QStringList jobs;
     for (const QString& name : names_) {
-        const QString path = SnapshotPath(folder_, name);
+        const QString path = SnapshotFilePath(folder_, name);
         auto* thumb = new TeImage(strip);
         thumb->setObjectName(QStringLiteral("thumb%1").arg(thumbs_.size() + 1));
         thumb->setToolTip(path);
@@ -163,7 +131,7 @@ TminiGaleria::~TminiGaleria() {
 void TminiGaleria::thumbnailDecoded(int index, const PictureFile& picture) {
     TeImage* thumb = thumbs_.value(index);
     if (thumb)
-        thumb->SetPicture(SnapshotPath(folder_, names_.at(index)), picture);
+        thumb->SetPicture(SnapshotFilePath(folder_, names_.at(index)), picture);
     if (--remaining_ == 0) {
         ready_ = true;
         emit thumbnailsReady();

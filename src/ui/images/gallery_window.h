@@ -2,6 +2,8 @@
 // shares with its tests.
 #pragma once
 
+#include "scale/snapshot_collector.h" // the stored names of the snapshots and their paths
+
 #include <QDialog>
 #include <QList>
 #include <QSize>
@@ -17,13 +19,6 @@ namespace merleg {
 
 class TeImage;
 struct PictureFile;
-
-// The full path of a stored snapshot name in the picture store: a name that begins with a separator follows the
-// folder directly, any other gets one. Stored names may carry "\" (written on Windows) or "/"; one trailing
-// separator of the folder is dropped. The case of both is kept.
-QString SnapshotPath(const QString& folder, const QString& name);
-// The names of a ticket's snapshot list (comma-separated); blanks around a name are not part of it.
-QStringList SnapshotNames(const QString& list);
 
 // Sizes of the gallery for thumbnails of the given heights (one per name, missing files included).
 struct GalleryLayout {

@@ -151,8 +151,8 @@ bool TMerlegView::SetTicket(int merlegid) {
     setWindowTitle(t_.mjegyid);
     btnbtto->setText(Message(QStringLiteral("tmerleg.bimg")));
     btntara->setText(Message(QStringLiteral("tmerleg.timg")));
-    btnbtto->setVisible(!SnapshotNames(t_.BIMG).isEmpty());
-    btntara->setVisible(!SnapshotNames(t_.TIMG).isEmpty());
+    btnbtto->setVisible(!SnapshotNameList(t_.BIMG).isEmpty());
+    btntara->setVisible(!SnapshotNameList(t_.TIMG).isEmpty());
 
     // The window is as high as the value column with its margins and the button panel; a summary taller
     // than the screen scrolls. Measured from the labels: the layouts settle only when the window is shown.
@@ -173,7 +173,7 @@ bool TMerlegView::SetTicket(int merlegid) {
 }
 
 void TMerlegView::openGallery(const QString& list, const char* titleKey) {
-    if (SnapshotNames(list).isEmpty())
+    if (SnapshotNameList(list).isEmpty())
         return;
     ctx_.showGallery(this, ctx_.imageStore, list, Message(QLatin1String(titleKey)));
 }

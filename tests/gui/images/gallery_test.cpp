@@ -38,13 +38,13 @@ TEST(SnapshotPaths, StoredNamesFollowTheStoreFolderWithOneSeparator) {
              Row{"/data/kep", "\\Kamera1\\Img_(1).JPG", "/data/kep/Kamera1/Img_(1).JPG"},
              Row{"/data/Kep/", "sub/d.jpg", "/data/Kep/sub/d.jpg"},
          })
-        EXPECT_EQ(SnapshotPath(r.folder, r.name), QString(r.path)) << r.folder << " + " << r.name;
+        EXPECT_EQ(SnapshotFilePath(r.folder, r.name), QString(r.path)) << r.folder << " + " << r.name;
 }
 
 TEST(SnapshotPaths, AListIsSplitAtCommas) {
-    EXPECT_EQ(SnapshotNames("a.jpg,\\b.jpg"), (QStringList{"a.jpg", "\\b.jpg"}));
-    EXPECT_EQ(SnapshotNames(""), QStringList{});
-    EXPECT_EQ(SnapshotNames(",a.jpg,"), QStringList{"a.jpg"});
+    EXPECT_EQ(SnapshotNameList("a.jpg,\\b.jpg"), (QStringList{"a.jpg", "\\b.jpg"}));
+    EXPECT_EQ(SnapshotNameList(""), QStringList{});
+    EXPECT_EQ(SnapshotNameList(",a.jpg,"), QStringList{"a.jpg"});
 }
 
 TEST(GalleryLayoutArithmetic, FiveThumbnailsMake1041PixelsAndScrollOnANarrowerScreen) {
