@@ -31,6 +31,8 @@
 #include "ui/main/list_page.h"
 #include "ui/main/main_colours.h"
 #include "ui/main/options_page.h"
+#include "reports/list_columns_builder.h"
+#include "ui/main/list_printing.h"
 #include "ui/main/ticket_printing.h"
 #include "ui/main/users_tab.h"
 #include "ui/main/weighing_actions.h"
@@ -92,6 +94,7 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     dialogAsker_ = std::make_unique<DialogAsker>(this);
     weighing_ = std::make_unique<WeighingActions>(*this);
     printing_ = std::make_unique<TicketPrinting>(*this);
+    listPrinting_ = std::make_unique<ListPrinting>(*this);
     exports_ = new ExportActions(*this);
 
     auto* central = new QWidget(this);
@@ -267,6 +270,10 @@ void Tfmerlegmain::buildRightPanel() {
     };
     button(btnvprint, "btnvprint", "forgalom");
     button(btnvprint2, "btnvprint2", "szárítás");
+    for (QPushButton* b : {btnvprint, btnvprint2})
+        disconnect(b, &QPushButton::clicked, this, nullptr);
+    connect(btnvprint, &QPushButton::clicked, this, [this] { listPrinting_->btnvprintClick(); });
+    connect(btnvprint2, &QPushButton::clicked, this, [this] { listPrinting_->btnvprint2Click(); });
     button(btnelsz, "btnelsz", "elszámolás");
     button(btnstat, "btnstat", "statisztika");
     btnvprintmas = new QPushButton(QStringLiteral("egyéb"), pageView);
@@ -517,25 +524,23 @@ void Tfmerlegmain::buildDatabaseMenu() {
 
 void Tfmerlegmain::buildPrintMenu() {
     MenuPrint->clear();
-    QStringList items;
+    std::vector<ListCatalogueEntry> items;
     if (data_)
-        for (const QString& item :
-             ReadFileText(data_->mkSQL(), QStringLiteral("deflistak")).value_or(QString()).split(QLatin1Char('|')))
-            if (!item.trimmed().isEmpty())
-                items << item;
+        items = ParseListCatalogue(ReadFileText(data_->mkSQL(), QStringLiteral("deflistak")).value_or(QString()));
     if (!GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty())
-        items.prepend(QStringLiteral("_szallitolevelnyomtat_=") + Message(QStringLiteral("szallevnyomtat")));
+        items.insert(items.begin(), {QStringLiteral("_szallitolevelnyomtat_"), Message(QStringLiteral("szallevnyomtat"))});
     QString lastKey;
-    for (const QString& item : items) {
-        const QString key = item.section(QLatin1Char('='), 0, 0).trimmed();
+    for (const auto& [key, name] : items) {
         if (key == QLatin1String("forgalom"))
             continue;
-        auto* a = new QAction(item.section(QLatin1Char('='), 1), menuItems_.get());
+        // A list saved without a name is still offered, under its key.
+        auto* a = new QAction(name.isEmpty() ? key : name, menuItems_.get());
         a->setObjectName(QStringLiteral("mnuol") + key);
         if (key == QLatin1String("_szallitolevelnyomtat_"))
             connect(a, &QAction::triggered, this, [this] { weighing_->printDeliveryNote(); });
         else
-            connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+            connect(a, &QAction::triggered, this,
+                    [this, a] { listPrinting_->btnvprintmylistClick(a->objectName(), a->text()); });
         MenuPrint->addAction(a);
         if (key == QLatin1String("_szallitolevelnyomtat_"))
             MenuPrint->addSeparator();
