@@ -83,7 +83,8 @@ void BM_TrafficListMonthToPdf(benchmark::State& state) {
     AgreeingAsker asker;
     for (auto _ : state) {
         TRvProject project;
-        PrintEnvironment env{project, system, g->params, writer, g->clock, QStringLiteral(MERLEG_SOURCE_DIR "/resources/layouts"),
+        PrintEnvironment env{project, system,   g->params,
+                             writer,  g->clock, QStringLiteral(MERLEG_SOURCE_DIR "/resources/layouts"),
                              {},      {}};
         ListPrintContext context{env,
                                  *g->mkSQL,
@@ -114,8 +115,8 @@ void BM_BareQPainterTable(benchmark::State& state) {
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter pdf(path);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12.7, 12.7, 12.7, 12.7),
-                                      QPageLayout::Millimeter));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                      QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
         pdf.setResolution(600);
         QPainter p(&pdf);
         const double dot = 600 / 25.4; // dots per millimetre
@@ -136,7 +137,9 @@ void BM_BareQPainterTable(benchmark::State& state) {
             }
             y += rowHeight;
         };
-        auto heading = [&] { row([&](size_t c) { return g->list->headerData(columns[c], Qt::Horizontal).toString(); }); };
+        auto heading = [&] {
+            row([&](size_t c) { return g->list->headerData(columns[c], Qt::Horizontal).toString(); });
+        };
         heading();
         for (int r = 0; r < g->list->rowCount(); ++r) {
             if (y + rowHeight > pageHeight) {

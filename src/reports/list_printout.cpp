@@ -21,9 +21,9 @@
 namespace merleg {
 namespace {
 
-const char* const kLabelParams[] = {"mjegyid", "printido", "frsz", "cikknev",    "partnernev", "fuvarnev",
-                                    "mnemnev", "btto",     "tara", "netto",      "megj",       "szemet",
-                                    "elorosta", "rosta",   "viz",  "vizelvonas", "tiszta"};
+const char* const kLabelParams[] = {"mjegyid",  "printido", "frsz", "cikknev",    "partnernev", "fuvarnev",
+                                    "mnemnev",  "btto",     "tara", "netto",      "megj",       "szemet",
+                                    "elorosta", "rosta",    "viz",  "vizelvonas", "tiszta"};
 
 // The traffic list of a site that has neither its own nor the delivered default column set.
 constexpr const char* kDefaultTrafficColumns =
@@ -93,8 +93,11 @@ bool CanMeasureText() {
 // what the grid shows (thousands separators, dates in the list's format), cut to the width of their cell.
 class ListRowsLent : public ReportDataSource {
 public:
-    ListRowsLent(TRvProject& project, TicketListModel& list) : project_(project), rows_(&list, FieldNames(list)) {
+    ListRowsLent(TRvProject& project, TicketListModel& list)
+        : project_(project), list_(list), rows_(&list, FieldNames(list)) {
         list.fetchAll();
+        for (const ListColumn& c : list.columns())
+            percent_.push_back(c.format == ListColumn::Format::TwoDecimals);
         project_.RegisterDataConnection(QLatin1String(kWeighingListConnection), this);
     }
     ~ListRowsLent() override { project_.RegisterDataConnection(QLatin1String(kWeighingListConnection), nullptr); }
@@ -107,9 +110,8 @@ public:
             return;
         fits_.clear();
         fits_.resize(static_cast<size_t>(rows_.fieldNames().size()));
-        TRaveComponent* rows = project.ActiveReport
-                                   ? project.ActiveReport->findElement(QStringLiteral("merlegdatDataBand"))
-                                   : nullptr;
+        TRaveComponent* rows =
+            project.ActiveReport ? project.ActiveReport->findElement(QStringLiteral("merlegdatDataBand")) : nullptr;
         if (rows)
             for (const auto& child : rows->children()) {
                 if (child->kind() != ElementKind::DataText)
@@ -130,9 +132,20 @@ public:
     }
 
     QStringList fieldNames() const override { return rows_.fieldNames(); }
-    void first() override { rows_.first(); }
-    bool next() override { return rows_.next(); }
+    void first() override {
+        rows_.first();
+        row_ = -1;
+    }
+    bool next() override {
+        ++row_;
+        return rows_.next();
+    }
     QVariant value(int field) const override {
+        // Moisture and impurity always with two decimals on paper, so the column's decimal commas align.
+        if (field >= 0 && static_cast<size_t>(field) < percent_.size() && percent_[static_cast<size_t>(field)]) {
+            const QVariant raw = list_.value(row_, rows_.fieldNames().at(field));
+            return raw.isNull() ? QVariant(QString()) : QVariant(UiLocale().toString(raw.toDouble(), 'f', 2));
+        }
         QVariant v = rows_.value(field);
         if (field >= 0 && static_cast<size_t>(field) < fits_.size() && fits_[static_cast<size_t>(field)] &&
             v.typeId() == QMetaType::QString)
@@ -154,8 +167,11 @@ private:
         return -1;
     }
     TRvProject& project_;
+    const TicketListModel& list_;
     ItemModelDataSource rows_;
+    std::vector<bool> percent_;
     std::vector<std::unique_ptr<CellFit>> fits_;
+    int row_ = -1;
 };
 
 // Installs the list's own adjustments in the print environment for one print and gives the previous ones
@@ -211,10 +227,11 @@ void SetPrintParams(TRvProject& project, const ListPrintInput& input, const std:
     project.SetParam(QStringLiteral("sumnettopm"), Thousands(t.net));
     project.SetParam(QStringLiteral("sumtiszta"), Thousands(t.clean));
     project.SetParam(QStringLiteral("sumtisztapm"), Thousands(t.clean));
+    // No total under the pieces column when the units differ, or when no listed ticket counts pieces.
+    const bool pieces = !t.mixedUnits() && !t.unit.trimmed().isEmpty();
     project.SetParam(QStringLiteral("sumdbmegys"),
-                     t.mixedUnits() ? QString()
-                                    : FormatText(QStringLiteral("%.0n %s"), {static_cast<double>(t.quantity), t.unit})
-                                          .trimmed());
+                     pieces ? FormatText(QStringLiteral("%.0n %s"), {static_cast<double>(t.quantity), t.unit})
+                            : QString());
 }
 
 DryingTotals SumDrying(const TicketListModel& list, qint64 signedNet) {
@@ -243,8 +260,8 @@ ListPrintResult PrintDefinedList(ListPrintContext& c, const QString& key, const 
         stored = QLatin1String(kDefaultTrafficColumns);
     const ListColumnsParse parsed = ParseListColumns(stored.value_or(QString()));
     if (!parsed.ok()) {
-        WritePrintLog(QStringLiteral("list %1: entry %2 \"%3\" does not read").arg(key).arg(parsed.badEntry).arg(
-            parsed.badText));
+        WritePrintLog(
+            QStringLiteral("list %1: entry %2 \"%3\" does not read").arg(key).arg(parsed.badEntry).arg(parsed.badText));
         return {ListPrintOutcome::DamagedDefinition, {name, parsed.badEntry, parsed.badText}};
     }
     const bool portrait = IsPortraitListPar(ReadFileText(c.mkSQL, key + QStringLiteral("_par")).value_or(QString()));
@@ -252,10 +269,9 @@ ListPrintResult PrintDefinedList(ListPrintContext& c, const QString& key, const 
     // Nothing is shrunk to fit: the operator decides whether a list wider than the page prints as it is.
     const double width = ListWidthMm(parsed.columns);
     const int limit = ListWidthLimitMm(portrait);
-    if (width > limit + 1e-9 &&
-        c.asker.Ask(Message(QStringLiteral("ll.szeles")),
-                    FormatText(Message(QStringLiteral("ll.szelesq")), {name, width, limit}), 2, 2,
-                    Message(QStringLiteral("ll.szelesa"))) != 1)
+    if (width > limit + 1e-9 && c.asker.Ask(Message(QStringLiteral("ll.szeles")),
+                                            FormatText(Message(QStringLiteral("ll.szelesq")), {name, width, limit}), 2,
+                                            2, Message(QStringLiteral("ll.szelesa"))) != 1)
         return {ListPrintOutcome::Cancelled, {}};
 
     std::vector<ListColumnSpec> columns = parsed.columns;

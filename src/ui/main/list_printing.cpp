@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QProgressDialog>
 
 namespace merleg {
 
@@ -77,7 +78,8 @@ void ListPrinting::print(Kind kind, const QString& key, const QString& name, con
                              [this] { main_.TetlensegFelfuggeszt(); },
                              [this] { main_.TetlensegIndit(); }};
     try {
-        const ListPrintResult r = kind == Kind::Drying ? PrintDryingList(context) : PrintDefinedList(context, key, name);
+        const ListPrintResult r =
+            kind == Kind::Drying ? PrintDryingList(context) : PrintDefinedList(context, key, name);
         if (r.outcome == ListPrintOutcome::DamagedDefinition)
             ReportActionFailure(&main_, QStringLiteral("ll.hibaslista"), r.messageArgs,
                                 FormatText(Message(QStringLiteral("ll.hibaslista")), r.messageArgs),

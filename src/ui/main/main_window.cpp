@@ -17,6 +17,7 @@
 #include "masterdata/browse_rules.h"
 #include "masterdata/browse_sources.h"
 #include "masterdata/user_accounts.h"
+#include "reports/list_columns_builder.h"
 #include "scale/scale_module.h"
 #include "ui/app/merleg_application.h"
 #include "ui/dialogs/custom_message.h"
@@ -29,10 +30,9 @@
 #include "ui/main/home_page.h"
 #include "ui/main/icons.h"
 #include "ui/main/list_page.h"
+#include "ui/main/list_printing.h"
 #include "ui/main/main_colours.h"
 #include "ui/main/options_page.h"
-#include "reports/list_columns_builder.h"
-#include "ui/main/list_printing.h"
 #include "ui/main/ticket_printing.h"
 #include "ui/main/users_tab.h"
 #include "ui/main/weighing_actions.h"
@@ -528,7 +528,8 @@ void Tfmerlegmain::buildPrintMenu() {
     if (data_)
         items = ParseListCatalogue(ReadFileText(data_->mkSQL(), QStringLiteral("deflistak")).value_or(QString()));
     if (!GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty())
-        items.insert(items.begin(), {QStringLiteral("_szallitolevelnyomtat_"), Message(QStringLiteral("szallevnyomtat"))});
+        items.insert(items.begin(),
+                     {QStringLiteral("_szallitolevelnyomtat_"), Message(QStringLiteral("szallevnyomtat"))});
     QString lastKey;
     for (const auto& [key, name] : items) {
         if (key == QLatin1String("forgalom"))

@@ -72,9 +72,9 @@ protected:
                 true);
     }
     int grainTicket(const QString& kind, int net, int preScreening = 0, int screening = 0, int waterRemoval = 0) {
-        test::TicketRow t = test::T("C", kind, net, net - preScreening - screening - waterRemoval,
-                                    QDateTime(QDate(2024, 5, 14), QTime(7, 0)),
-                                    QDateTime(QDate(2024, 5, 14), QTime(7, 30)));
+        test::TicketRow t =
+            test::T("C", kind, net, net - preScreening - screening - waterRemoval,
+                    QDateTime(QDate(2024, 5, 14), QTime(7, 0)), QDateTime(QDate(2024, 5, 14), QTime(7, 30)));
         t.partner = farmer;
         t.article = wheat;
         const int id = ticket(t);
@@ -120,8 +120,9 @@ TEST_F(ListPrintingTest, TrafficListPrintsTheShownRowsWithSignedTotals) {
     const QString text = previewer.text();
     for (const char* shown : {"Forgalmi lista – befejezett mérlegjegyek", "2024.05.01. - 2024.05.15.", "Mérlegjegy",
                               "Ügyfél", "Nettó", "Cikk", "24/0001", "24/0002", "Őszi Árpád Zrt.", "Búza", "25 000",
-                              "10 000", "Összesen:", "15 000", "1 / 1", "Készült: 2024-05-15 09:30"})
+                              "10 000", "Összesen:", "15 000", "Készült: 2024-05-15 09:30"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1 ?/ ?1\\n")))) << text.toStdString();
     // The total stands under the net column, right-aligned with its rows.
     const QStringList lines = text.split('\n');
     auto lineWith = [&lines](const QString& what) {
@@ -178,7 +179,8 @@ TEST_F(ListPrintingTest, AListWiderThanThePagePrintsAsDefinedOnlyWhenTheOperator
     start();
     file("deflistak", "szeles=Széles lista|");
     QString columns;
-    for (const char* f : {"mjegyid", "frsz", "partnernev", "cikknev", "btto", "tara", "netto", "tiszta", "megj", "crido"})
+    for (const char* f :
+         {"mjegyid", "frsz", "partnernev", "cikknev", "btto", "tara", "netto", "tiszta", "megj", "crido"})
         columns += QLatin1String(f) + QStringLiteral("=20|");
     file("szeles", columns);
     file("szeles_par", "portrait=1");
@@ -216,7 +218,7 @@ TEST_F(ListPrintingTest, DryingListSumsTheDeductionsOfTheIntakeList) {
     ASSERT_EQ(previewer.titles, QStringList{"Szárítási lista – befejezett mérlegjegyek"});
     const QString text = previewer.text();
     for (const char* shown : {"Szárítási lista – befejezett mérlegjegyek", "Víz%", "Rosta", "Vízelvonás", "Tiszta",
-                              "18,50", "35 000", "700", "1 500", "32 800", "Szárításra kiadva:", "34 300", "1 / 1"})
+                              "18,50", "2,00", "35 000", "700", "1 500", "32 800", "Szárításra kiadva:", "34 300"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << shown << "\n" << text.toStdString();
 }
 

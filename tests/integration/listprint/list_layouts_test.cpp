@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace merleg::test {
@@ -104,13 +105,8 @@ protected:
         totals = list->totals();
     }
     ListPrintContext context(const QString& title) {
-        return ListPrintContext{env,
-                                *mkSQL,
-                                *list,
-                                asker,
-                                {title, QStringLiteral("2024.07.01. - 2024.09.30."), QString(), totals},
-                                {},
-                                {}};
+        return ListPrintContext{
+            env, *mkSQL, *list, asker, {title, QStringLiteral("2024.07.01. - 2024.09.30."), QString(), totals}, {}, {}};
     }
     void file(const QString& key, const QString& value) {
         ExecSql(*mkSQL,
@@ -128,15 +124,19 @@ protected:
         const QString text = Tool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         for (const QString& t : texts)
             EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.left(4000).toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("1 / %1").arg(doc.pageCount())));
+        // The page number at the foot: "1 / N" (pdftotext may drop the blanks around the slash).
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\b1 ?/ ?%1\\n").arg(doc.pageCount()))))
+            << text.left(4000).toStdString();
         const QString pictures = qEnvironmentVariable("MERLEG_PRINTOUT_PNG");
         if (!pictures.isEmpty())
-            Tool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                              QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
-                                              QDir(pictures).filePath(picture)});
+            Tool(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf,
+                  QDir(pictures).filePath(picture)});
     }
-    QString thousands(qint64 v) { return FormatText(QStringLiteral("%.0n"), {static_cast<double>(v)}).replace(QChar(0xA0), ' '); }
+    QString thousands(qint64 v) {
+        return FormatText(QStringLiteral("%.0n"), {static_cast<double>(v)}).replace(QChar(0xA0), ' ');
+    }
 
     static TestSite* site_;
     TempDir work;
@@ -152,8 +152,8 @@ protected:
     KeepingPreviewer previewer;
     NoWriter writer;
     ScriptedAsker asker;
-    PrintEnvironment env{project, reports, params, writer, clock, QStringLiteral(MERLEG_SOURCE_DIR "/resources/layouts"),
-                         {},      {}};
+    PrintEnvironment env{
+        project, reports, params, writer, clock, QStringLiteral(MERLEG_SOURCE_DIR "/resources/layouts"), {}, {}};
     std::unique_ptr<TicketListModel> list;
     ListTotals totals;
 };
@@ -182,13 +182,13 @@ TEST_F(ListLayouts, PortraitUserListWithBoldCleanWeight) {
     ASSERT_EQ(PrintDefinedList(c, QStringLiteral("sajat"), QStringLiteral("Saját szállítás")).outcome,
               ListPrintOutcome::Printed);
     EXPECT_LT(previewer.shown->pages[0].width, previewer.shown->pages[0].height);
-    check(QStringLiteral("rvlista-portrait"), {QStringLiteral("Saját szállítás - befejezett mérlegjegyek"),
-                                               QStringLiteral("Összesen:"), thousands(totals.net),
-                                               thousands(totals.clean)});
+    check(QStringLiteral("rvlista-portrait"),
+          {QStringLiteral("Saját szállítás - befejezett mérlegjegyek"), QStringLiteral("Összesen:"),
+           thousands(totals.net), thousands(totals.clean)});
 }
 
 TEST_F(ListLayouts, DryingListOfTheIntakes) {
-    openList(kClosedSeason + QStringLiteral("AND(MNEMTIPUS='B')AND(VIZ>0)"));
+    openList(kClosedSeason + QStringLiteral("AND(a.MNEMTIPUS='B')AND(a.VIZ>0)"));
     ListPrintContext c = context(DryingListTitle(QStringLiteral("befejezett")));
     ASSERT_EQ(PrintDryingList(c).outcome, ListPrintOutcome::Printed);
     const DryingTotals d = SumDrying(*list, totals.net);
