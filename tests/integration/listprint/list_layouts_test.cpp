@@ -18,6 +18,7 @@
 #include "reports/rendered_document.h"
 #include "reports/report_project.h"
 #include "reports/report_system.h"
+#include "reports/text_export.h"
 #include "weighing/list_columns.h"
 #include "weighing/ticket_list_model.h"
 
@@ -196,6 +197,32 @@ TEST_F(ListLayouts, DryingListOfTheIntakes) {
     check(QStringLiteral("rvszaritas"),
           {QStringLiteral("Szárítási lista – befejezett mérlegjegyek"), QStringLiteral("Szárításra kiadva:"),
            thousands(totals.net), thousands(totals.clean), thousands(d.waterRemoval), thousands(d.givenToDrying)});
+}
+
+TEST_F(ListLayouts, ListsWithoutTheirOwnColumns) {
+    openList(kClosedSeason);
+    // A user list without a stored column value prints the layout's own content and no columns.
+    ListPrintContext c = context(QStringLiteral("Üres lista"));
+    ASSERT_EQ(PrintDefinedList(c, QStringLiteral("ures"), QStringLiteral("Üres lista")).outcome,
+              ListPrintOutcome::Printed);
+    QString text = RenderText(*previewer.shown);
+    EXPECT_TRUE(text.contains(QStringLiteral("Üres lista")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Összesen:")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Mérlegjegy")));
+
+    // The built-in list takes the delivered default columns until the site saves its own.
+    file(QStringLiteral("def_forgalom"), QStringLiteral("mjegyid=25|netto=20;R|"));
+    ASSERT_EQ(PrintDefinedList(c, QLatin1String(kTrafficListKey), QStringLiteral("Forgalom")).outcome,
+              ListPrintOutcome::Printed);
+    text = RenderText(*previewer.shown);
+    EXPECT_TRUE(text.contains(QStringLiteral("Mérlegjegy")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Gépjármű")));
+    file(QStringLiteral("forgalom"), QStringLiteral("frsz=25|"));
+    ASSERT_EQ(PrintDefinedList(c, QLatin1String(kTrafficListKey), QStringLiteral("Forgalom")).outcome,
+              ListPrintOutcome::Printed);
+    text = RenderText(*previewer.shown);
+    EXPECT_TRUE(text.contains(QStringLiteral("Gépjármű")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Mérlegjegy")));
 }
 
 } // namespace
