@@ -11,25 +11,16 @@
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
-#include "ui/reports/preview_runner.h"
-#include "ui/reports/printer_backend.h"
+#include "ui/reports/program_reports.h"
 #include "weighing/data_queries.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QProgressDialog>
 
 namespace merleg {
 
-struct ListPrinting::Parts {
-    explicit Parts(QWidget* owner) : previewer(printers, owner), status(owner) {
-        InstallReportWindows(reports, previewer, status, printers);
-    }
-    TRvProject project;
-    ReportSystem reports;
-    SystemPrinters printers;
-    PreviewWindowPreviewer previewer;
-    ProgressWindowStatus status;
+struct ListPrinting::Parts : ProgramReports {
+    using ProgramReports::ProgramReports;
 };
 
 ListPrinting::ListPrinting(Tfmerlegmain& main) : main_(main), parts_(std::make_unique<Parts>(&main)) {}
