@@ -40,24 +40,6 @@ QString Thousands(qint64 value) {
     return FormatText(QStringLiteral("%.0n"), {static_cast<double>(value)});
 }
 
-// Stops the inactivity refresh for the length of a print.
-class InactivityPause {
-public:
-    explicit InactivityPause(const ListPrintContext& c) : resume_(c.resumeInactivity) {
-        if (c.suspendInactivity)
-            c.suspendInactivity();
-    }
-    ~InactivityPause() {
-        if (resume_)
-            resume_();
-    }
-    InactivityPause(const InactivityPause&) = delete;
-    InactivityPause& operator=(const InactivityPause&) = delete;
-
-private:
-    std::function<void()> resume_;
-};
-
 // A text cut with "…" to the width of its cell, so a long name does not run into the next column.
 class CellFit {
 public:
@@ -249,7 +231,7 @@ DryingTotals SumDrying(const TicketListModel& list, qint64 signedNet) {
 ListPrintResult PrintDefinedList(ListPrintContext& c, const QString& key, const QString& name) {
     if (c.list.rowCount() == 0)
         return {ListPrintOutcome::NoRows, {}};
-    InactivityPause pause(c);
+    InactivityPause pause(c.suspendInactivity, c.resumeInactivity);
 
     // The built-in list prints its default columns until the site saves its own; any other key without a
     // stored column value prints the layout's own content.
@@ -286,7 +268,7 @@ ListPrintResult PrintDefinedList(ListPrintContext& c, const QString& key, const 
 ListPrintResult PrintDryingList(ListPrintContext& c) {
     if (c.list.rowCount() == 0)
         return {ListPrintOutcome::NoRows, {}};
-    InactivityPause pause(c);
+    InactivityPause pause(c.suspendInactivity, c.resumeInactivity);
     ListRowsLent rows(c.print.project, c.list);
     TRvProject& project = c.print.project;
     SetPrintParams(project, c.input, c.list.columns());
