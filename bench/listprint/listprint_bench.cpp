@@ -20,6 +20,8 @@
 #include "weighing/ticket_list_model.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
 using namespace merleg;
 
@@ -68,10 +71,16 @@ class PdfSaver : public ReportPreviewer {
 public:
     void ShowPreview(std::shared_ptr<RenderedDocument> document, ReportSystem&) override {
         pages = document->pageCount();
+        QElapsedTimer t;
+        t.start();
         ExportPdf(*document, path);
+        exportMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        ++runs;
     }
     QString path;
     int pages = 0;
+    double exportMs = 0;
+    int runs = 0;
 };
 
 void BM_TrafficListMonthToPdf(benchmark::State& state) {
@@ -102,11 +111,14 @@ void BM_TrafficListMonthToPdf(benchmark::State& state) {
     }
     state.counters["rows"] = g->list->rowCount();
     state.counters["pages"] = saver.pages;
+    // The part of each run that writes the rendered pages into the PDF file.
+    state.counters["export_ms"] = saver.runs ? saver.exportMs / saver.runs : 0;
     state.counters["pdf_kb"] = static_cast<double>(QFileInfo(saver.path).size()) / 1024.0;
 }
 BENCHMARK(BM_TrafficListMonthToPdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same rows and columns, each cell's text drawn straight onto landscape A4 pages with QPainter.
+// The same rows and columns on the same pages (title, period, headings on every page, the rows in the same
+// band of the sheet, the page number), each text drawn straight onto landscape A4 pages with QPainter.
 void BM_BareQPainterTable(benchmark::State& state) {
     const QString path = QDir(g->dir.path()).filePath(QStringLiteral("bare.pdf"));
     std::vector<int> columns;
@@ -115,42 +127,53 @@ void BM_BareQPainterTable(benchmark::State& state) {
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter pdf(path);
-        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter));
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
         pdf.setResolution(600);
         QPainter p(&pdf);
-        const double dot = 600 / 25.4; // dots per millimetre
+        const double inch = 600;
+        const double dot = inch / 25.4; // dots per millimetre
         QFont font(QStringLiteral("Liberation Sans"));
         font.setPointSizeF(9);
-        p.setFont(font);
-        const double rowHeight = 0.17 * 600;
-        const double pageHeight = p.viewport().height();
+        QFont title = font;
+        title.setPointSizeF(13);
+        title.setBold(true);
+        const double rowHeight = 0.17 * inch;
+        const double regionTop = 1.25 * inch;
+        const double regionBottom = regionTop + 6.3 * inch;
+        const QRectF across(0.5 * inch, 0, 10.693 * inch, 0.2 * inch);
         double y = 0;
-        pages = 1;
+        int page = 0;
         auto row = [&](auto textOf) {
-            double x = 0;
+            double x = 0.5 * inch;
             for (size_t c = 0; c < columns.size(); ++c) {
                 const double w = kWidthsMm[c] * dot;
-                p.drawText(QRectF(x, y, w, rowHeight), Qt::AlignVCenter | (c >= 6 ? Qt::AlignRight : Qt::AlignLeft),
+                p.drawText(QRectF(x, y, w, rowHeight), Qt::AlignTop | (c >= 6 ? Qt::AlignRight : Qt::AlignLeft),
                            textOf(c));
                 x += w + 0.2 * dot;
             }
             y += rowHeight;
         };
-        auto heading = [&] {
-            row([&](size_t c) { return g->list->headerData(columns[c], Qt::Horizontal).toString(); });
-        };
-        heading();
-        for (int r = 0; r < g->list->rowCount(); ++r) {
-            if (y + rowHeight > pageHeight) {
+        auto newPage = [&] {
+            if (page > 0)
                 pdf.newPage();
-                ++pages;
-                y = 0;
-                heading();
-            }
+            ++page;
+            p.setFont(title);
+            p.drawText(across.translated(0, 0.55 * inch), Qt::AlignHCenter, QStringLiteral("Forgalmi lista"));
+            p.setFont(font);
+            p.drawText(across.translated(0, 0.8 * inch), Qt::AlignHCenter, QStringLiteral("2024.11.01. - 2024.11.30."));
+            p.drawText(across.translated(0, 7.6 * inch), Qt::AlignRight, QStringLiteral("%1").arg(page));
+            y = regionTop;
+            row([&](size_t c) { return g->list->headerData(columns[c], Qt::Horizontal).toString(); });
+            y = regionTop + 0.22 * inch;
+        };
+        newPage();
+        for (int r = 0; r < g->list->rowCount(); ++r) {
+            if (y + rowHeight > regionBottom)
+                newPage();
             row([&](size_t c) { return g->list->displayText(r, columns[c]); });
         }
         p.end();
+        pages = page;
     }
     state.counters["rows"] = g->list->rowCount();
     state.counters["pages"] = pages;
@@ -167,8 +190,12 @@ int main(int argc, char** argv) {
     try {
         Fixture fixture;
         g = &fixture;
-        // Read only: the list is opened on the cached database itself.
-        fixture.db.open(bench::CachedWeighingDatabase(QStringLiteral(MERLEG_PROGRAM_DIR)));
+        // A copy of its own: another benchmark program may have the cached file open.
+        const QString path = QDir(fixture.dir.path()).filePath(QStringLiteral("merleg.fdb"));
+        if (!QFile::copy(bench::CachedWeighingDatabase(QStringLiteral(MERLEG_PROGRAM_DIR)), path))
+            throw std::runtime_error("cannot copy the benchmark database");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        fixture.db.open(path);
         fixture.mkSQL = std::make_unique<fb::Statement>(fixture.db);
         SetActiveMessages(&fixture.messages);
         fixture.list = std::make_unique<TicketListModel>(fixture.db);

@@ -16,7 +16,9 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
+#include <array>
 
 namespace merleg {
 namespace {
@@ -44,11 +46,22 @@ QString Thousands(qint64 value) {
 class CellFit {
 public:
     explicit CellFit(const TRaveTextBase& cell)
-        : metrics_(MakeQFont(cell.Font), &Device()), width_(cell.Width * kFitDpi) {}
+        : metrics_(MakeQFont(cell.Font), &Device()), width_(cell.Width * kFitDpi), widest_(metrics_.maxWidth()) {
+        for (int c = 0; c < 256; ++c)
+            advance_[static_cast<size_t>(c)] = metrics_.horizontalAdvance(QChar(c));
+    }
     QString fit(const QString& text) const {
-        if (width_ <= 0 || metrics_.horizontalAdvance(text) <= width_)
+        // Most cells fit by the sum of their letters' advances, which needs no shaping; names repeat, so a
+        // text that has to be measured is measured once.
+        if (width_ <= 0 || roughWidth(text) <= width_)
             return text;
-        return metrics_.elidedText(text, Qt::ElideRight, width_);
+        auto known = cut_.constFind(text);
+        if (known != cut_.constEnd())
+            return *known;
+        const QString shown =
+            metrics_.horizontalAdvance(text) <= width_ ? text : metrics_.elidedText(text, Qt::ElideRight, width_);
+        cut_.insert(text, shown);
+        return shown;
     }
 
 private:
@@ -62,8 +75,18 @@ private:
         }();
         return device;
     }
+    // At least as wide as the shaped text: letters beyond Latin-1 count as the widest letter.
+    double roughWidth(const QString& text) const {
+        double w = 0;
+        for (const QChar c : text)
+            w += c.unicode() < 256 ? advance_[c.unicode()] : widest_;
+        return w;
+    }
     QFontMetricsF metrics_;
     double width_;
+    double widest_;
+    std::array<double, 256> advance_{};
+    mutable QHash<QString, QString> cut_;
 };
 
 // Font metrics need the GUI side of Qt; without it texts print as they are.
@@ -75,11 +98,13 @@ bool CanMeasureText() {
 // what the grid shows (thousands separators, dates in the list's format), cut to the width of their cell.
 class ListRowsLent : public ReportDataSource {
 public:
-    ListRowsLent(TRvProject& project, TicketListModel& list)
-        : project_(project), list_(list), rows_(&list, FieldNames(list)) {
+    ListRowsLent(TRvProject& project, TicketListModel& list) : project_(project), list_(list) {
         list.fetchAll();
-        for (const ListColumn& c : list.columns())
+        for (const ListColumn& c : list.columns()) {
+            names_ << c.field;
             percent_.push_back(c.format == ListColumn::Format::TwoDecimals);
+        }
+        fits_.resize(percent_.size());
         project_.RegisterDataConnection(QLatin1String(kWeighingListConnection), this);
     }
     ~ListRowsLent() override { project_.RegisterDataConnection(QLatin1String(kWeighingListConnection), nullptr); }
@@ -88,24 +113,18 @@ public:
 
     // Takes the widths of the data texts of the layout's detail band, and cuts the headings built there.
     void fitTo(TRvProject& project) {
-        if (!CanMeasureText())
+        if (!CanMeasureText() || !project.ActiveReport)
             return;
-        fits_.clear();
-        fits_.resize(static_cast<size_t>(rows_.fieldNames().size()));
-        TRaveComponent* rows =
-            project.ActiveReport ? project.ActiveReport->findElement(QStringLiteral("merlegdatDataBand")) : nullptr;
-        if (rows)
+        if (TRaveComponent* rows = project.ActiveReport->findElement(QStringLiteral("merlegdatDataBand")))
             for (const auto& child : rows->children()) {
                 if (child->kind() != ElementKind::DataText)
                     continue;
                 const auto* cell = static_cast<const TRaveDataText*>(child.get());
-                const int index = FieldIndex(rows_.fieldNames(), cell->DataField);
+                const int index = FieldIndex(names_, cell->DataField);
                 if (index >= 0)
                     fits_[static_cast<size_t>(index)] = std::make_unique<CellFit>(*cell);
             }
-        TRaveComponent* head =
-            project.ActiveReport ? project.ActiveReport->findElement(QStringLiteral("merlegdatBand")) : nullptr;
-        if (head)
+        if (TRaveComponent* head = project.ActiveReport->findElement(QStringLiteral("merlegdatBand")))
             for (const auto& child : head->children())
                 if (child->kind() == ElementKind::Text) {
                     auto* heading = static_cast<TRaveText*>(child.get());
@@ -113,35 +132,23 @@ public:
                 }
     }
 
-    QStringList fieldNames() const override { return rows_.fieldNames(); }
-    void first() override {
-        rows_.first();
-        row_ = -1;
-    }
-    bool next() override {
-        ++row_;
-        return rows_.next();
-    }
+    QStringList fieldNames() const override { return names_; }
+    void first() override { row_ = -1; }
+    bool next() override { return ++row_ < list_.rowCount(); }
     QVariant value(int field) const override {
+        if (field < 0 || static_cast<size_t>(field) >= percent_.size() || row_ < 0 || row_ >= list_.rowCount())
+            return {};
+        const size_t f = static_cast<size_t>(field);
         // Moisture and impurity always with two decimals on paper, so the column's decimal commas align.
-        if (field >= 0 && static_cast<size_t>(field) < percent_.size() && percent_[static_cast<size_t>(field)]) {
-            const QVariant raw = list_.value(row_, rows_.fieldNames().at(field));
-            return raw.isNull() ? QVariant(QString()) : QVariant(UiLocale().toString(raw.toDouble(), 'f', 2));
+        if (percent_[f]) {
+            const QVariant raw = list_.value(row_, names_.at(field));
+            return raw.isNull() ? QString() : UiLocale().toString(raw.toDouble(), 'f', 2);
         }
-        QVariant v = rows_.value(field);
-        if (field >= 0 && static_cast<size_t>(field) < fits_.size() && fits_[static_cast<size_t>(field)] &&
-            v.typeId() == QMetaType::QString)
-            return fits_[static_cast<size_t>(field)]->fit(v.toString());
-        return v;
+        const QString text = list_.displayText(row_, field);
+        return fits_[f] ? fits_[f]->fit(text) : text;
     }
 
 private:
-    static QStringList FieldNames(const TicketListModel& list) {
-        QStringList names;
-        for (const ListColumn& c : list.columns())
-            names << c.field;
-        return names;
-    }
     static int FieldIndex(const QStringList& names, const QString& name) {
         for (int i = 0; i < names.size(); ++i)
             if (names[i].compare(name, Qt::CaseInsensitive) == 0)
@@ -150,7 +157,7 @@ private:
     }
     TRvProject& project_;
     const TicketListModel& list_;
-    ItemModelDataSource rows_;
+    QStringList names_;
     std::vector<bool> percent_;
     std::vector<std::unique_ptr<CellFit>> fits_;
     int row_ = -1;
