@@ -36,11 +36,11 @@ int ListColumnSpec::justify() const {
     return JustifyLeft;
 }
 
-std::vector<ListCatalogueEntry> ParseListCatalogue(const QString& deflistak) {
-    std::vector<ListCatalogueEntry> lists;
+std::vector<PrintedListEntry> ReadPrintedListCatalogue(const QString& deflistak) {
+    std::vector<PrintedListEntry> lists;
     for (const QString& entry : Entries(deflistak)) {
         const int eq = entry.indexOf(QLatin1Char('='));
-        ListCatalogueEntry e;
+        PrintedListEntry e;
         e.key = (eq < 0 ? entry : entry.left(eq)).trimmed();
         e.name = eq < 0 ? QString() : entry.mid(eq + 1).trimmed();
         if (!e.key.isEmpty())
@@ -49,7 +49,7 @@ std::vector<ListCatalogueEntry> ParseListCatalogue(const QString& deflistak) {
     return lists;
 }
 
-ListColumnsParse ParseListColumns(const QString& value) {
+ListColumnsParse ReadPrintedListColumns(const QString& value) {
     static const QRegularExpression width(QStringLiteral("^\\d{1,4}([.,]\\d*)?$"));
     static const QRegularExpression flags(QStringLiteral("^[A-Za-z]*$"));
     ListColumnsParse result;

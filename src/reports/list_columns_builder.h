@@ -24,13 +24,13 @@ struct ListColumnSpec {
 };
 
 // An entry of the catalogue "deflistak": a list's key and display name.
-struct ListCatalogueEntry {
+struct PrintedListEntry {
     QString key;
     QString name;
 };
 
 // The catalogue in stored order; entries with an empty key are left out.
-std::vector<ListCatalogueEntry> ParseListCatalogue(const QString& deflistak);
+std::vector<PrintedListEntry> ReadPrintedListCatalogue(const QString& deflistak);
 
 // A list's column value read back; on a damaged entry nothing is kept and the entry is named.
 struct ListColumnsParse {
@@ -39,7 +39,7 @@ struct ListColumnsParse {
     QString badText;
     bool ok() const { return badEntry == 0; }
 };
-ListColumnsParse ParseListColumns(const QString& value);
+ListColumnsParse ReadPrintedListColumns(const QString& value);
 
 // "sumnetto" for netto and the like; empty for a field without a total.
 QString TotalParameterFor(const QString& field);

@@ -247,7 +247,7 @@ ListPrintResult PrintDefinedList(ListPrintContext& c, const QString& key, const 
         stored = ReadFileText(c.mkSQL, QStringLiteral("def_") + key);
     if (!stored && key == QLatin1String(kTrafficListKey))
         stored = QLatin1String(kDefaultTrafficColumns);
-    const ListColumnsParse parsed = ParseListColumns(stored.value_or(QString()));
+    const ListColumnsParse parsed = ReadPrintedListColumns(stored.value_or(QString()));
     if (!parsed.ok()) {
         WritePrintLog(
             QStringLiteral("list %1: entry %2 \"%3\" does not read").arg(key).arg(parsed.badEntry).arg(parsed.badText));

@@ -524,9 +524,9 @@ void Tfmerlegmain::buildDatabaseMenu() {
 
 void Tfmerlegmain::buildPrintMenu() {
     MenuPrint->clear();
-    std::vector<ListCatalogueEntry> items;
+    std::vector<PrintedListEntry> items;
     if (data_)
-        items = ParseListCatalogue(ReadFileText(data_->mkSQL(), QStringLiteral("deflistak")).value_or(QString()));
+        items = ReadPrintedListCatalogue(ReadFileText(data_->mkSQL(), QStringLiteral("deflistak")).value_or(QString()));
     if (!GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty())
         items.insert(items.begin(),
                      {QStringLiteral("_szallitolevelnyomtat_"), Message(QStringLiteral("szallevnyomtat"))});

@@ -66,7 +66,7 @@ class ParseColumns : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseColumns, ReadsTheStoredValueOrNamesTheDamagedEntry) {
     const ParseCase& c = GetParam();
-    const ListColumnsParse p = ParseListColumns(QString::fromUtf8(c.value));
+    const ListColumnsParse p = ReadPrintedListColumns(QString::fromUtf8(c.value));
     EXPECT_EQ(p.badEntry, c.badEntry);
     EXPECT_EQ(static_cast<int>(p.columns.size()), c.columns);
 }
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseColumns,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseColumns, KeepsWidthFlagsAndTheTotalOfEachColumnAndNamesTheDamagedText) {
-    const ListColumnsParse p = ParseListColumns(QStringLiteral("netto=20,5;rb|cikknev=30|"));
+    const ListColumnsParse p = ReadPrintedListColumns(QStringLiteral("netto=20,5;rb|cikknev=30|"));
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(p.columns[0].field, "netto");
     EXPECT_DOUBLE_EQ(p.columns[0].widthMm, 20.5);
@@ -94,7 +94,7 @@ TEST(ParseColumns, KeepsWidthFlagsAndTheTotalOfEachColumnAndNamesTheDamagedText)
     EXPECT_EQ(p.columns[1].justify(), JustifyLeft);
     EXPECT_EQ(p.columns[1].totalParam, "");
 
-    const ListColumnsParse bad = ParseListColumns(QStringLiteral("netto=20|cikknev=harminc|frsz=20|"));
+    const ListColumnsParse bad = ReadPrintedListColumns(QStringLiteral("netto=20|cikknev=harminc|frsz=20|"));
     EXPECT_EQ(bad.badEntry, 2);
     EXPECT_EQ(bad.badText, "cikknev=harminc");
     EXPECT_TRUE(bad.columns.empty());
@@ -134,7 +134,7 @@ TEST(ListProperties, AnyPortraitEntryMakesThePrintPortrait) {
 
 TEST(ListCatalogue, KeepsStoredOrderAndSkipsEntriesWithoutKey) {
     const auto lists =
-        ParseListCatalogue(QStringLiteral("forgalom=Forgalom|sajatszallitas=Saját szállítás|nevtelen|=Árva|"));
+        ReadPrintedListCatalogue(QStringLiteral("forgalom=Forgalom|sajatszallitas=Saját szállítás|nevtelen|=Árva|"));
     ASSERT_EQ(lists.size(), 3u);
     EXPECT_EQ(lists[0].key, "forgalom");
     EXPECT_EQ(lists[1].key, "sajatszallitas");
