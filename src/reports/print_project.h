@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <utility>
 
 namespace merleg {
 
@@ -47,6 +48,24 @@ struct PrintEnvironment {
     std::function<bool(const QString& listKey)> isPortraitList;
     // The adjustments of the opened project (mode 0: ticket page, mode 2: list columns).
     std::function<void(TRvProject& project, int mode, const QString& key)> RaveProjectBeallitasok;
+};
+
+// Stops the main window's inactivity refresh for the length of a print and starts it again, whatever happens.
+class InactivityPause {
+public:
+    InactivityPause(const std::function<void()>& suspend, std::function<void()> resume) : resume_(std::move(resume)) {
+        if (suspend)
+            suspend();
+    }
+    ~InactivityPause() {
+        if (resume_)
+            resume_();
+    }
+    InactivityPause(const InactivityPause&) = delete;
+    InactivityPause& operator=(const InactivityPause&) = delete;
+
+private:
+    std::function<void()> resume_;
 };
 
 inline constexpr const char* kRavePreviewDefault = "780|560|94";

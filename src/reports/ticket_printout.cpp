@@ -116,23 +116,6 @@ private:
     std::function<void(TRvProject&, int, const QString&)> previous_;
 };
 
-class InactivityPause {
-public:
-    explicit InactivityPause(const TicketPrintContext& c) : resume_(c.resumeInactivity) {
-        if (c.suspendInactivity)
-            c.suspendInactivity();
-    }
-    ~InactivityPause() {
-        if (resume_)
-            resume_();
-    }
-    InactivityPause(const InactivityPause&) = delete;
-    InactivityPause& operator=(const InactivityPause&) = delete;
-
-private:
-    std::function<void()> resume_;
-};
-
 } // namespace
 
 TicketPrintSettings TicketPrintSettings::FromParams(const ParamStore& p) {
@@ -356,7 +339,7 @@ void AdjustTicketPage(TRvProject& project, const TicketPrintSettings& s,
 
 bool Merlegjegynyomtat(TicketPrintContext& c, int id, const QString& kind) {
     WritePrintLog(QStringLiteral("fn.Merlegjegynyomtat(%1,%2)").arg(id).arg(kind));
-    InactivityPause pause(c);
+    InactivityPause pause(c.suspendInactivity, c.resumeInactivity);
 
     Tmerlegjegy t;
     if (!LoadTicket(c.mkSQL, t, id)) {

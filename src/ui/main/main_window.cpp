@@ -17,6 +17,7 @@
 #include "masterdata/browse_rules.h"
 #include "masterdata/browse_sources.h"
 #include "masterdata/user_accounts.h"
+#include "reports/list_columns_builder.h"
 #include "scale/quality_request.h"
 #include "scale/quality_server.h"
 #include "scale/scale_module.h"
@@ -32,6 +33,7 @@
 #include "ui/main/home_page.h"
 #include "ui/main/icons.h"
 #include "ui/main/list_page.h"
+#include "ui/main/list_printing.h"
 #include "ui/main/main_colours.h"
 #include "ui/main/options_page.h"
 #include "ui/main/settlement_action.h"
@@ -98,6 +100,7 @@ Tfmerlegmain::Tfmerlegmain(TData* data, Tserial* scale, Clock& clock, QWidget* p
     dialogAsker_ = std::make_unique<DialogAsker>(this);
     weighing_ = std::make_unique<WeighingActions>(*this);
     printing_ = std::make_unique<TicketPrinting>(*this);
+    listPrinting_ = std::make_unique<ListPrinting>(*this);
     exports_ = new ExportActions(*this);
 
     auto* central = new QWidget(this);
@@ -275,6 +278,10 @@ void Tfmerlegmain::buildRightPanel() {
     };
     button(btnvprint, "btnvprint", "forgalom");
     button(btnvprint2, "btnvprint2", "szárítás");
+    for (QPushButton* b : {btnvprint, btnvprint2})
+        disconnect(b, &QPushButton::clicked, this, nullptr);
+    connect(btnvprint, &QPushButton::clicked, this, [this] { listPrinting_->btnvprintClick(); });
+    connect(btnvprint2, &QPushButton::clicked, this, [this] { listPrinting_->btnvprint2Click(); });
     button(btnelsz, "btnelsz", "elszámolás");
     btnelsz->disconnect(this);
     new SettlementSheetAction(*this);
@@ -533,25 +540,24 @@ void Tfmerlegmain::buildDatabaseMenu() {
 
 void Tfmerlegmain::buildPrintMenu() {
     MenuPrint->clear();
-    QStringList items;
+    std::vector<PrintedListEntry> items;
     if (data_)
-        for (const QString& item :
-             ReadFileText(data_->mkSQL(), QStringLiteral("deflistak")).value_or(QString()).split(QLatin1Char('|')))
-            if (!item.trimmed().isEmpty())
-                items << item;
+        items = ReadPrintedListCatalogue(ReadFileText(data_->mkSQL(), QStringLiteral("deflistak")).value_or(QString()));
     if (!GetParam(QStringLiteral("prt.szallev")).trimmed().isEmpty())
-        items.prepend(QStringLiteral("_szallitolevelnyomtat_=") + Message(QStringLiteral("szallevnyomtat")));
+        items.insert(items.begin(),
+                     {QStringLiteral("_szallitolevelnyomtat_"), Message(QStringLiteral("szallevnyomtat"))});
     QString lastKey;
-    for (const QString& item : items) {
-        const QString key = item.section(QLatin1Char('='), 0, 0).trimmed();
+    for (const auto& [key, name] : items) {
         if (key == QLatin1String("forgalom"))
             continue;
-        auto* a = new QAction(item.section(QLatin1Char('='), 1), menuItems_.get());
+        // A list saved without a name is still offered, under its key.
+        auto* a = new QAction(name.isEmpty() ? key : name, menuItems_.get());
         a->setObjectName(QStringLiteral("mnuol") + key);
         if (key == QLatin1String("_szallitolevelnyomtat_"))
             connect(a, &QAction::triggered, this, [this] { weighing_->printDeliveryNote(); });
         else
-            connect(a, &QAction::triggered, this, [this, a] { notAvailable(a->text()); });
+            connect(a, &QAction::triggered, this,
+                    [this, a] { listPrinting_->btnvprintmylistClick(a->objectName(), a->text()); });
         MenuPrint->addAction(a);
         if (key == QLatin1String("_szallitolevelnyomtat_"))
             MenuPrint->addSeparator();

@@ -35,6 +35,7 @@ class Timer;
 class Tserial;
 class WeighingActions;
 class TicketPrinting;
+class ListPrinting;
 class UserAccounts;
 class WeightLabel;
 struct TicketWindowContext;
@@ -126,6 +127,8 @@ public:
     // The weighing operations on the selected ticket (quick weighing, closing, clones, printing).
     WeighingActions& weighing() { return *weighing_; }
     TicketPrinting& printing() { return *printing_; }
+    // The list printouts: traffic, drying and user-defined lists.
+    ListPrinting& listPrinting() { return *listPrinting_; }
     // Exports, script imports and the group moisture/impurity setting.
     ExportActions& exports() { return *exports_; }
 
@@ -204,6 +207,7 @@ private:
     std::unique_ptr<BrowseSources> browse_;
     std::unique_ptr<WeighingActions> weighing_;
     std::unique_ptr<TicketPrinting> printing_;
+    std::unique_ptr<ListPrinting> listPrinting_;
     ExportActions* exports_ = nullptr;   // a child of the window
     std::unique_ptr<QObject> menuItems_; // items of the data-driven menus, kept out of the translation walk
     std::unique_ptr<QuestionAsker> dialogAsker_;

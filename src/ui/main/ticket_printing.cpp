@@ -8,23 +8,13 @@
 #include "reports/ticket_printout.h"
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/main_window.h"
-#include "ui/reports/preview_runner.h"
-#include "ui/reports/printer_backend.h"
+#include "ui/reports/program_reports.h"
 #include "weighing/data_queries.h"
-
-#include <QProgressDialog>
 
 namespace merleg {
 
-struct TicketPrinting::Parts {
-    explicit Parts(QWidget* owner) : previewer(printers, owner), status(owner) {
-        InstallReportWindows(reports, previewer, status, printers);
-    }
-    TRvProject project;
-    ReportSystem reports;
-    SystemPrinters printers;
-    PreviewWindowPreviewer previewer;
-    ProgressWindowStatus status;
+struct TicketPrinting::Parts : ProgramReports {
+    using ProgramReports::ProgramReports;
 };
 
 TicketPrinting::TicketPrinting(Tfmerlegmain& main) : main_(main), parts_(std::make_unique<Parts>(&main)) {}

@@ -8,79 +8,20 @@
 #include "reports/page_painter.h"
 #include "reports/rendered_document.h"
 
+#include "support/layout_faults.h"
 #include "support/qt_printers.h"
 
 #include <QDir>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
-#include <QRectF>
 #include <gtest/gtest.h>
 
 namespace merleg::test {
 namespace {
 
-constexpr double kDpi = 300;
-constexpr double kMargin = 0.5;     // the printable part of the sheet starts half an inch in
-constexpr double kTolerance = 0.01; // inches
-
-struct Box {
-    QRectF rect; // inches
-    QString text;
-};
-
-// The inked rectangle of every text of the page.
-std::vector<Box> TextBoxes(const RenderedDocument& doc, const RenderedPage& page) {
-    QImage device(10, 10, QImage::Format_RGB32);
-    device.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254));
-    device.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254));
-    std::vector<Box> boxes;
-    for (const PageItem& item : page.items) {
-        if (item.type != PageItem::Type::Text || item.text.trimmed().isEmpty())
-            continue;
-        const QFontMetricsF fm(MakeQFont(doc.fonts.at(item.font)), &device);
-        double top = item.y;
-        for (const QString& line : item.text.split(QLatin1Char('\n'))) {
-            const double width = fm.horizontalAdvance(line) / kDpi;
-            double x = item.x;
-            if (item.w > 0 && item.justify == JustifyRight)
-                x += item.w - width;
-            else if (item.w > 0 && item.justify == JustifyCenter)
-                x += (item.w - width) / 2;
-            if (!line.trimmed().isEmpty())
-                boxes.push_back({QRectF(x, top, width, (fm.ascent() + fm.descent()) / kDpi), line});
-            top += fm.lineSpacing() / kDpi;
-        }
-    }
-    return boxes;
-}
-
 // Everything a person would frown at on the first page, one text per fault.
 QStringList Faults(const RenderedDocument& doc) {
-    QStringList faults;
-    const RenderedPage& page = doc.pages.front();
-    const std::vector<Box> boxes = TextBoxes(doc, page);
-    const QRectF printable(kMargin - kTolerance, kMargin / 2, page.width - 2 * kMargin + 2 * kTolerance,
-                           page.height - kMargin / 2 - 0.1);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        if (!printable.contains(boxes[i].rect))
-            faults << QStringLiteral("outside the printable area: %1").arg(boxes[i].text);
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            const QRectF a = boxes[i].rect.adjusted(kTolerance, kTolerance, -kTolerance, -kTolerance);
-            if (a.intersects(boxes[j].rect))
-                faults << QStringLiteral("overlap: \"%1\" and \"%2\"").arg(boxes[i].text, boxes[j].text);
-        }
-    }
-    for (const PageItem& item : page.items) {
-        if (item.type != PageItem::Type::Line)
-            continue;
-        for (const Box& b : boxes) {
-            const bool across = item.x < b.rect.right() - kTolerance && item.x + item.w > b.rect.left() + kTolerance;
-            if (across && item.y > b.rect.top() + 0.02 && item.y < b.rect.bottom() - 0.02)
-                faults << QStringLiteral("line through \"%1\"").arg(b.text);
-        }
-    }
-    return faults;
+    return PageFaults(doc, doc.pages.front());
 }
 
 void WritePicture(const RenderedDocument& doc, const QString& path) {
