@@ -120,7 +120,7 @@ void noteOnce(int cikk, DryingNote note, double baseMoisture) {
     }
     const QString text =
         note == DryingNote::BaseMoistureTooHigh
-            ? QStringLiteral("Article %1: base moisture %2 %% is not below 100 %%; no water removal is computed")
+            ? QStringLiteral("Article %1: base moisture %2 % is not below 100 %; no water removal is computed")
                   .arg(cikk)
                   .arg(baseMoisture)
             : QStringLiteral("Article %1: the drying inputs give weights out of range; no deduction is computed")
