@@ -151,7 +151,7 @@ TEST(Szaritaskalkulacio, UnusableBaseMoistureIsLoggedOncePerArticle) {
     EXPECT_EQ(out, (DryingResult{0, 200, 456, 9344}));
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes.first().contains(QStringLiteral("Article 7")));
-    EXPECT_TRUE(notes.first().contains(QStringLiteral("is not below 100 %;"))) << notes.first();
+    EXPECT_TRUE(notes.first().contains(QStringLiteral("is not below 100 %;"))) << qPrintable(notes.first());
     SetDryingNoteSink(nullptr);
 }
 
