@@ -28,7 +28,7 @@ QStringList Entries(const QString& value) {
 
 } // namespace
 
-int ListColumnSpec::justify() const {
+int PrintedListColumn::justify() const {
     if (hasFlag(QLatin1Char('R')))
         return JustifyRight;
     if (hasFlag(QLatin1Char('C')))
@@ -58,7 +58,7 @@ ListColumnsParse ReadPrintedListColumns(const QString& value) {
         const QString& entry = entries.at(i);
         const int eq = entry.indexOf(QLatin1Char('='));
         const QString rest = eq < 0 ? QString() : entry.mid(eq + 1);
-        ListColumnSpec c;
+        PrintedListColumn c;
         c.field = eq < 0 ? QString() : entry.left(eq).trimmed();
         const QString widthText = FieldN(1, QLatin1Char(';'), rest).trimmed();
         c.flags = FieldN(2, QLatin1Char(';'), rest).trimmed();
@@ -90,9 +90,9 @@ bool IsPortraitListPar(const QString& parValue) {
     return false;
 }
 
-double ListWidthMm(const std::vector<ListColumnSpec>& columns) {
+double ListWidthMm(const std::vector<PrintedListColumn>& columns) {
     double total = 0;
-    for (const ListColumnSpec& c : columns)
+    for (const PrintedListColumn& c : columns)
         total += c.widthMm + kColumnGapMm;
     return total;
 }
@@ -101,8 +101,8 @@ int ListWidthLimitMm(bool portrait) {
     return portrait ? 187 : 272;
 }
 
-void ApplyListLabels(std::vector<ListColumnSpec>& columns, const std::vector<ListColumn>& listColumns) {
-    for (ListColumnSpec& c : columns) {
+void ApplyListLabels(std::vector<PrintedListColumn>& columns, const std::vector<ListColumn>& listColumns) {
+    for (PrintedListColumn& c : columns) {
         c.label.clear();
         for (const ListColumn& l : listColumns)
             if (l.field.compare(c.field, Qt::CaseInsensitive) == 0) {
@@ -112,13 +112,13 @@ void ApplyListLabels(std::vector<ListColumnSpec>& columns, const std::vector<Lis
     }
 }
 
-std::vector<double> ListColumnLefts(const std::vector<ListColumnSpec>& columns) {
+std::vector<double> ListColumnLefts(const std::vector<PrintedListColumn>& columns) {
     std::vector<double> lefts;
     lefts.reserve(columns.size());
     double left = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) {
-            const ListColumnSpec& previous = columns[i - 1];
+            const PrintedListColumn& previous = columns[i - 1];
             left += (previous.widthMm + kColumnGapMm) / kMmPerInch;
             if (previous.hasFlag(QLatin1Char('R')) && !columns[i].hasFlag(QLatin1Char('R')))
                 left += kAfterRightAlignedMm / kMmPerInch;
@@ -128,7 +128,7 @@ std::vector<double> ListColumnLefts(const std::vector<ListColumnSpec>& columns) 
     return lefts;
 }
 
-ListBuild BuildListColumns(TRvProject& project, const std::vector<ListColumnSpec>& columns,
+ListBuild BuildListColumns(TRvProject& project, const std::vector<PrintedListColumn>& columns,
                            ReportDataConnection* weighingList) {
     auto* page = dynamic_cast<TRavePage*>(project.FindRaveComponent(QStringLiteral("lista.MainPage")));
     if (!page)
@@ -150,7 +150,7 @@ ListBuild BuildListColumns(TRvProject& project, const std::vector<ListColumnSpec
 
     const std::vector<double> lefts = ListColumnLefts(columns);
     for (size_t i = 0; i < columns.size(); ++i) {
-        const ListColumnSpec& c = columns[i];
+        const PrintedListColumn& c = columns[i];
         auto* header = project.Create<TRaveText>((QStringLiteral("c_") + c.field).left(27), head);
         header->Top = 0;
         header->Left = lefts[i];

@@ -167,7 +167,7 @@ private:
 // back afterwards.
 class ListHandlers {
 public:
-    ListHandlers(PrintEnvironment& env, bool portrait, std::vector<ListColumnSpec> columns, ListRowsLent& rows)
+    ListHandlers(PrintEnvironment& env, bool portrait, std::vector<PrintedListColumn> columns, ListRowsLent& rows)
         : env_(env), portrait_(env.isPortraitList), adjust_(env.RaveProjectBeallitasok) {
         env_.isPortraitList = [portrait](const QString&) { return portrait; };
         env_.RaveProjectBeallitasok = [columns = std::move(columns), previous = adjust_,
@@ -263,7 +263,7 @@ ListPrintResult PrintDefinedList(ListPrintContext& c, const QString& key, const 
                                             2, Message(QStringLiteral("ll.szelesa"))) != 1)
         return {ListPrintOutcome::Cancelled, {}};
 
-    std::vector<ListColumnSpec> columns = parsed.columns;
+    std::vector<PrintedListColumn> columns = parsed.columns;
     ApplyListLabels(columns, c.list.columns());
     ListRowsLent rows(c.print.project, c.list);
     SetPrintParams(c.print.project, c.input, c.list.columns());

@@ -19,8 +19,8 @@ namespace {
 
 constexpr double kMm = 1 / 25.4;
 
-ListColumnSpec Col(const char* field, double mm, const char* flags = "") {
-    ListColumnSpec c;
+PrintedListColumn Col(const char* field, double mm, const char* flags = "") {
+    PrintedListColumn c;
     c.field = QLatin1String(field);
     c.widthMm = mm;
     c.flags = QLatin1String(flags);
@@ -30,7 +30,7 @@ ListColumnSpec Col(const char* field, double mm, const char* flags = "") {
 
 struct LeftsCase {
     const char* name;
-    std::vector<ListColumnSpec> columns;
+    std::vector<PrintedListColumn> columns;
     std::vector<double> leftsMm;
 };
 
@@ -116,7 +116,7 @@ TEST(TotalParameter, OnlyTheFiveSummedFieldsGetATotal) {
 }
 
 TEST(ListWidth, TenColumnsOfTwentyAreTooWideForPortraitButFitLandscape) {
-    const std::vector<ListColumnSpec> ten(10, Col("netto", 20));
+    const std::vector<PrintedListColumn> ten(10, Col("netto", 20));
     EXPECT_NEAR(ListWidthMm(ten), 202, 1e-9);
     EXPECT_GT(ListWidthMm(ten), ListWidthLimitMm(true));
     EXPECT_LE(ListWidthMm(ten), ListWidthLimitMm(false));
@@ -177,8 +177,8 @@ TEST_F(BuildColumns, HeadingsCellsAndTotalsStandWhereTheArithmeticPutsThem) {
     project.SetParam(QStringLiteral("osszesen"), QStringLiteral("Összesen:"));
     project.ProjectFile = kLayouts + QStringLiteral("rvlista.rav");
     project.Open();
-    std::vector<ListColumnSpec> columns = {Col("netto", 20, "R"), Col("cikknev", 30, "B"),
-                                           Col("torolt_mezo_hosszu_nevvel_1", 25)};
+    std::vector<PrintedListColumn> columns = {Col("netto", 20, "R"), Col("cikknev", 30, "B"),
+                                              Col("torolt_mezo_hosszu_nevvel_1", 25)};
     ApplyListLabels(columns, ListColumns());
     ASSERT_EQ(BuildListColumns(project, columns, nullptr), ListBuild::Built);
 
