@@ -14,6 +14,7 @@
 #include "ui/reports/settlement_window.h"
 
 #include "support/keyboard_walk.h"
+#include "support/layout_faults.h"
 #include "support/qstring_printer.h"
 #include "support/temp_database.h"
 #include "support/window_checks.h"
@@ -21,9 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFontMetricsF>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -250,33 +249,6 @@ TEST_F(SettlementSheet, PrintoutHoldsTheTotals) {
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Készült: .* 1 ?/ ?1\\b")))) << text.toStdString();
 }
 
-// The inked rectangle of every text of the page, in inches.
-std::vector<std::pair<QRectF, QString>> TextBoxes(const RenderedDocument& doc, const RenderedPage& page) {
-    constexpr double dpi = 300;
-    QImage device(10, 10, QImage::Format_RGB32);
-    device.setDotsPerMeterX(static_cast<int>(dpi / 0.0254));
-    device.setDotsPerMeterY(static_cast<int>(dpi / 0.0254));
-    std::vector<std::pair<QRectF, QString>> boxes;
-    for (const PageItem& item : page.items) {
-        if (item.type != PageItem::Type::Text)
-            continue;
-        const QFontMetricsF fm(MakeQFont(doc.fonts.at(item.font)), &device);
-        double top = item.y;
-        for (const QString& line : item.text.split(QLatin1Char('\n'))) {
-            const double width = fm.horizontalAdvance(line) / dpi;
-            double x = item.x;
-            if (item.w > 0 && item.justify == JustifyRight)
-                x += item.w - width;
-            else if (item.w > 0 && item.justify == JustifyCenter)
-                x += (item.w - width) / 2;
-            if (!line.trimmed().isEmpty())
-                boxes.push_back({QRectF(x, top, width, (fm.ascent() + fm.descent()) / dpi), line});
-            top += fm.lineSpacing() / dpi;
-        }
-    }
-    return boxes;
-}
-
 // The longest names, a full ticket list and large sums: no text runs into another or off the sheet.
 TEST_F(SettlementSheet, LongestValuesStayApartAndOnTheSheet) {
     TszaritasRec r = Example();
@@ -307,15 +279,15 @@ TEST_F(SettlementSheet, LongestValuesStayApartAndOnTheSheet) {
     const RenderedDocument& doc = *previewer.shown;
     ASSERT_EQ(doc.pages.size(), 1u);
     const RenderedPage& page = doc.pages.front();
-    const auto boxes = TextBoxes(doc, page);
+    const auto boxes = test::PageTextBoxes(doc, page);
     const QRectF printable(0.49, 0.25, page.width - 0.98, page.height - 0.35);
     QStringList faults;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        if (!printable.contains(boxes[i].first))
-            faults << QStringLiteral("outside: ") + boxes[i].second;
+        if (!printable.contains(boxes[i].rect))
+            faults << QStringLiteral("outside: ") + boxes[i].text;
         for (size_t j = i + 1; j < boxes.size(); ++j)
-            if (boxes[i].first.adjusted(0.01, 0.01, -0.01, -0.01).intersects(boxes[j].first))
-                faults << QStringLiteral("overlap: \"%1\" and \"%2\"").arg(boxes[i].second, boxes[j].second);
+            if (boxes[i].rect.adjusted(0.01, 0.01, -0.01, -0.01).intersects(boxes[j].rect))
+                faults << QStringLiteral("overlap: \"%1\" and \"%2\"").arg(boxes[i].text, boxes[j].text);
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     // Every ticket of the list is on the sheet.

@@ -7,56 +7,22 @@
 #include "reports/pdf_export.h"
 #include "reports/rendered_document.h"
 #include "reports/statistics_report.h"
+#include "support/layout_faults.h"
 #include "weighing/list_filter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFontMetricsF>
-#include <QImage>
 #include <QRectF>
 #include <gtest/gtest.h>
 
 namespace merleg::test {
 namespace {
 
-constexpr double kDpi = 300;
-
-struct TextBox {
-    QRectF rect; // inches
-    QString text;
-};
-
-// The inked rectangle of every line of text on the page.
-std::vector<TextBox> InkedTexts(const RenderedDocument& doc, const RenderedPage& page) {
-    QImage device(10, 10, QImage::Format_RGB32);
-    device.setDotsPerMeterX(static_cast<int>(kDpi / 0.0254));
-    device.setDotsPerMeterY(static_cast<int>(kDpi / 0.0254));
-    std::vector<TextBox> boxes;
-    for (const PageItem& item : page.items) {
-        if (item.type != PageItem::Type::Text)
-            continue;
-        const QFontMetricsF fm(MakeQFont(doc.fonts.at(item.font)), &device);
-        double top = item.y;
-        for (const QString& line : item.text.split(QLatin1Char('\n'))) {
-            const double width = fm.horizontalAdvance(line) / kDpi;
-            double x = item.x;
-            if (item.w > 0 && item.justify == JustifyRight)
-                x += item.w - width;
-            else if (item.w > 0 && item.justify == JustifyCenter)
-                x += (item.w - width) / 2;
-            if (!line.trimmed().isEmpty())
-                boxes.push_back({QRectF(x, top, width, (fm.ascent() + fm.descent()) / kDpi), line});
-            top += fm.lineSpacing() / kDpi;
-        }
-    }
-    return boxes;
-}
-
 // Texts that run into each other or off the half-inch margins, on every page.
 QStringList LayoutFaults(const RenderedDocument& doc) {
     QStringList faults;
     for (const RenderedPage& page : doc.pages) {
-        const std::vector<TextBox> boxes = InkedTexts(doc, page);
+        const std::vector<TextBox> boxes = PageTextBoxes(doc, page);
         const QRectF sheet(0.49, 0.49, page.width - 0.98, page.height - 0.98 + 0.3); // the page number sits low
         for (size_t i = 0; i < boxes.size(); ++i) {
             if (!sheet.contains(boxes[i].rect))
