@@ -1,6 +1,6 @@
-// merleg-backup /P:DIR [/KEEP:N] [/MERLEG:CONNECTION]: backs up both databases of the site in DIR, verifies each backup by a test
-// restore and keeps the newest N backups of each (default 14).
-// merleg-backup /RESTORE:FILE /TO:NEWFILE: restores a backup into a new database file.
+// merleg-backup /P:DIR [/KEEP:N] [/MERLEG:CONNECTION]: backs up both databases of the site in DIR, verifies each backup
+// by a test restore and keeps the newest N backups of each (default 14). merleg-backup /RESTORE:FILE /TO:NEWFILE:
+// restores a backup into a new database file.
 #include "base/command_line.h"
 #include "site_backup.h"
 
@@ -23,7 +23,7 @@ QString Seconds(qint64 ms) {
     return QStringLiteral("%1 s").arg(double(ms) / 1000.0, 0, 'f', 1);
 }
 
-const QStringList kKnownSwitches{QStringLiteral("P"), QStringLiteral("KEEP"), QStringLiteral("RESTORE"),
+const QStringList kKnownSwitches{QStringLiteral("P"),  QStringLiteral("KEEP"),   QStringLiteral("RESTORE"),
                                  QStringLiteral("TO"), QStringLiteral("MERLEG"), QStringLiteral("HELP")};
 
 } // namespace
@@ -84,7 +84,8 @@ int main(int argc, char* argv[]) {
     if (!line.value(QStringLiteral("MERLEG")).isEmpty())
         plan->databases[0].connection = line.value(QStringLiteral("MERLEG"));
     options.tempFolder = plan->tempFolder;
-    Print(stdout, QStringLiteral("backing up %1 into %2 …").arg(plan->siteName, QDir::toNativeSeparators(plan->backupFolder)));
+    Print(stdout,
+          QStringLiteral("backing up %1 into %2 …").arg(plan->siteName, QDir::toNativeSeparators(plan->backupFolder)));
     const backup::Outcome outcome = backup::BackUpSite(*plan, options);
     for (const backup::FileReport& file : outcome.files)
         Print(stdout, QStringLiteral("%1: %2, %3, backup %4, verified by a test restore in %5")

@@ -101,10 +101,14 @@ QString CheckRestored(const QString& path, const Options& options) {
         connect.user = options.user;
         connect.password = options.password;
         connection.open(path, connect);
-        fb::Statement statement(connection);
-        statement.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"));
-        statement.execute();
-        const bool hasTables = statement.next() && statement.value(0).toInt() > 0;
+        bool hasTables = false;
+        {
+            // The statement ends before its connection does.
+            fb::Statement statement(connection);
+            statement.prepare(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"));
+            statement.execute();
+            hasTables = statement.next() && statement.value(0).toInt() > 0;
+        }
         connection.close();
         return hasTables ? QString() : QStringLiteral("the restored database holds no tables");
     } catch (const fb::Error& e) {
@@ -112,8 +116,8 @@ QString CheckRestored(const QString& path, const Options& options) {
     }
 }
 
-QString BackUpOne(const QString& gbak, const SitePlan::Database& database, const QString& path,
-                  const Options& options, FileReport& report) {
+QString BackUpOne(const QString& gbak, const SitePlan::Database& database, const QString& path, const Options& options,
+                  FileReport& report) {
     const QString part = path + QStringLiteral(".part");
     QFile::remove(part);
     QString error;
@@ -180,11 +184,11 @@ std::optional<SitePlan> ReadSitePlan(const QString& settingsFolder, const QStrin
     if (plan.backupFolder.isEmpty())
         plan.backupFolder = QDir(dataFolder).filePath(QStringLiteral("backup"));
     plan.tempFolder = WithoutTrailingSeparator(ini.value(prg, QStringLiteral("tmpdir")));
-    plan.databases.append({QStringLiteral("merleg"),
-                           ini.value(prg, QStringLiteral("merlegalias"),
-                                     QDir(dataFolder).filePath(QStringLiteral("merleg.fdb")))});
     plan.databases.append(
-        {QStringLiteral("vk"), ini.value(prg, QStringLiteral("vkalias"), QDir(dataFolder).filePath(QStringLiteral("vk.fdb")))});
+        {QStringLiteral("merleg"),
+         ini.value(prg, QStringLiteral("merlegalias"), QDir(dataFolder).filePath(QStringLiteral("merleg.fdb")))});
+    plan.databases.append({QStringLiteral("vk"), ini.value(prg, QStringLiteral("vkalias"),
+                                                           QDir(dataFolder).filePath(QStringLiteral("vk.fdb")))});
     return plan;
 }
 
@@ -205,15 +209,15 @@ Outcome BackUpSite(const SitePlan& plan, const Options& options) {
         return outcome;
     }
     if (!QDir().mkpath(plan.backupFolder) || !QFileInfo(plan.backupFolder).isDir()) {
-        outcome.error = QStringLiteral("the backup folder %1 cannot be created")
-                            .arg(QDir::toNativeSeparators(plan.backupFolder));
+        outcome.error =
+            QStringLiteral("the backup folder %1 cannot be created").arg(QDir::toNativeSeparators(plan.backupFolder));
         return outcome;
     }
     const QDateTime now = options.now.isValid() ? options.now : QDateTime::currentDateTime();
     const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (const SitePlan::Database& database : plan.databases) {
-        QString path = QDir(plan.backupFolder)
-                           .filePath(QStringLiteral("%1_%2_%3.fbk").arg(plan.siteName, database.name, stamp));
+        QString path =
+            QDir(plan.backupFolder).filePath(QStringLiteral("%1_%2_%3.fbk").arg(plan.siteName, database.name, stamp));
         // Two backups within one second must not overwrite each other.
         for (int n = 2; QFileInfo::exists(path); ++n)
             path = QDir(plan.backupFolder)

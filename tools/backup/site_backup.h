@@ -33,11 +33,11 @@ std::optional<SitePlan> ReadSitePlan(const QString& settingsFolder, const QStrin
 using OutputOpener = std::function<std::unique_ptr<QFileDevice>(const QString& path)>;
 
 struct Options {
-    QString gbak;             // the backup program; found on PATH (or /usr/bin) when empty
-    int keep = 14;            // backups kept per database, the newest ones; below 1 keeps all
-    QString tempFolder;       // where the test restore goes; the system's when empty
-    OutputOpener openOutput;  // a plain QFile when empty
-    QDateTime now;            // the time stamp in the names; the current time when invalid
+    QString gbak;            // the backup program; found on PATH (or /usr/bin) when empty
+    int keep = 14;           // backups kept per database, the newest ones; below 1 keeps all
+    QString tempFolder;      // where the test restore goes; the system's when empty
+    OutputOpener openOutput; // a plain QFile when empty
+    QDateTime now;           // the time stamp in the names; the current time when invalid
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("quillstem");
 };

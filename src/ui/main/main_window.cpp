@@ -935,14 +935,16 @@ void Tfmerlegmain::startBackup() {
     // 0 seconds: the window waits for OK, so the operator reads the sizes or the failure.
     RunTimedCommand(this, WithoutAccelerators(Message(QStringLiteral("fmain.btnsave.hint"))),
                     Message(QStringLiteral("mentes.fut")), 0, folder, command, clock_);
-    data_->OpenDatabase(data_->dbvk(), system.isEmpty() ? data_->settings().value(QStringLiteral("prg"),
-                                                                                 QStringLiteral("vkalias"),
-                                                                                 QDir(data_->DataFolder).filePath(QStringLiteral("vk.fdb")))
-                                                        : system);
+    data_->OpenDatabase(data_->dbvk(),
+                        system.isEmpty()
+                            ? data_->settings().value(QStringLiteral("prg"), QStringLiteral("vkalias"),
+                                                      QDir(data_->DataFolder).filePath(QStringLiteral("vk.fdb")))
+                            : system);
     data_->OpenDatabase(data_->dbmerleg(),
-                        weighing.isEmpty() ? data_->settings().value(QStringLiteral("prg"), QStringLiteral("merlegalias"),
-                                                                     QDir(data_->DataFolder).filePath(QStringLiteral("merleg.fdb")))
-                                           : weighing);
+                        weighing.isEmpty()
+                            ? data_->settings().value(QStringLiteral("prg"), QStringLiteral("merlegalias"),
+                                                      QDir(data_->DataFolder).filePath(QStringLiteral("merleg.fdb")))
+                            : weighing);
     if (data_->OpenFailed) {
         QCoreApplication::exit(1);
         return;

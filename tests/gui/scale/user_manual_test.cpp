@@ -227,9 +227,10 @@ TEST_F(MainWindowTest, TheBackupIconSaysWhenTheBackupToolIsMissing) {
     show();
     std::unique_ptr<QString> message(CatchNextMessage());
     window->home->btnsave->click();
-    EXPECT_EQ(*message, BarsToLines(FormatText(
-                            Message(QStringLiteral("mentes.kulon")),
-                            {QDir::toNativeSeparators(QDir(site.programFolder()).filePath(QStringLiteral("merleg-backup")))})));
+    EXPECT_EQ(*message,
+              BarsToLines(FormatText(
+                  Message(QStringLiteral("mentes.kulon")),
+                  {QDir::toNativeSeparators(QDir(site.programFolder()).filePath(QStringLiteral("merleg-backup")))})));
     EXPECT_FALSE(message->contains(QStringLiteral("mentes.kulon")));
 }
 

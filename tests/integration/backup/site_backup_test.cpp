@@ -61,7 +61,8 @@ TEST_F(SiteBackupTest, BacksUpBothDatabasesVerifiedAndRestorable) {
     ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
     ASSERT_EQ(outcome.files.size(), 2);
     const QString siteName = QDir(site.folder()).dirName();
-    EXPECT_EQ(backupFiles(), QStringList({siteName + "_merleg_20261213-103005.fbk", siteName + "_vk_20261213-103005.fbk"}));
+    EXPECT_EQ(backupFiles(),
+              QStringList({siteName + "_merleg_20261213-103005.fbk", siteName + "_vk_20261213-103005.fbk"}));
     for (const backup::FileReport& file : outcome.files) {
         EXPECT_GT(file.bytes, 0);
         EXPECT_EQ(file.bytes, QFileInfo(file.path).size());
@@ -89,8 +90,9 @@ TEST_F(SiteBackupTest, KeepsTheNewestBackupsOfEachDatabase) {
         EXPECT_EQ(outcome.removed.size(), day < 2 ? 0 : 2);
     }
     const QString siteName = QDir(site.folder()).dirName();
-    EXPECT_EQ(backupFiles(), QStringList({siteName + "_merleg_20261202-080000.fbk", siteName + "_merleg_20261203-080000.fbk",
-                                          siteName + "_vk_20261202-080000.fbk", siteName + "_vk_20261203-080000.fbk"}));
+    EXPECT_EQ(backupFiles(),
+              QStringList({siteName + "_merleg_20261202-080000.fbk", siteName + "_merleg_20261203-080000.fbk",
+                           siteName + "_vk_20261202-080000.fbk", siteName + "_vk_20261203-080000.fbk"}));
 }
 
 TEST_F(SiteBackupTest, TwoBackupsInOneSecondKeepBoth) {
@@ -196,20 +198,22 @@ TEST_P(PruneBackups, RemovesOnlyTheOldestOfThisSiteAndDatabase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PruneBackups,
-    ::testing::Values(
-        PruneCase{"KeepsTheNewest", 2,
-                  {"site_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk",
-                   "site_merleg_20261202-080000-2.fbk"},
-                  {"site_merleg_20261202-080000-2.fbk", "site_merleg_20261202-080000.fbk"}},
-        PruneCase{"LeavesOtherFilesAlone", 1,
-                  {"site_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk",
-                   "site_merleg_20261203-080000.fbk.part", "site_vk_20261201-080000.fbk",
-                   "other_merleg_20261201-080000.fbk", "notes.txt"},
-                  {"notes.txt", "other_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk",
-                   "site_merleg_20261203-080000.fbk.part", "site_vk_20261201-080000.fbk"}},
-        PruneCase{"BelowOneKeepsAll", 0,
-                  {"site_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk"},
-                  {"site_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk"}}),
+    ::testing::Values(PruneCase{"KeepsTheNewest",
+                                2,
+                                {"site_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk",
+                                 "site_merleg_20261202-080000-2.fbk"},
+                                {"site_merleg_20261202-080000-2.fbk", "site_merleg_20261202-080000.fbk"}},
+                      PruneCase{"LeavesOtherFilesAlone",
+                                1,
+                                {"site_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk",
+                                 "site_merleg_20261203-080000.fbk.part", "site_vk_20261201-080000.fbk",
+                                 "other_merleg_20261201-080000.fbk", "notes.txt"},
+                                {"notes.txt", "other_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk",
+                                 "site_merleg_20261203-080000.fbk.part", "site_vk_20261201-080000.fbk"}},
+                      PruneCase{"BelowOneKeepsAll",
+                                0,
+                                {"site_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk"},
+                                {"site_merleg_20261201-080000.fbk", "site_merleg_20261202-080000.fbk"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RestoreBackup, RefusesAFileThatIsNotABackup) {
