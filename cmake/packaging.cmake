@@ -52,9 +52,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # that stand in for Tahoma and Arial.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libfbclient2, firebird3.0-server-core, firebird3.0-utils, libqt6gui6, qt6-image-formats-plugins, fonts-dejavu-core, fonts-liberation2, adduser")
+    "firebird3.0-server-core, firebird3.0-utils, qt6-image-formats-plugins, fonts-dejavu-core, fonts-liberation2, adduser")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_packaging}/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The debugging information stays in the build tree.
+set(CPACK_STRIP_FILES ON)
 # The same contents give the same package, apart from the time stamps.
 set(CPACK_THREADS 1)
 include(CPack)

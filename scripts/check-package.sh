@@ -2,7 +2,7 @@
 # Builds the Debian package twice in a row and checks it: its file list, its Depends line, its postinst, and
 # that the second build has the same contents (only time stamps may differ). Then unpacks it into a scratch
 # root and, with the unpacked programs, creates a site and backs it up, as an installed copy would.
-# Skipped when dpkg-deb is missing.
+# Skipped when dpkg-deb is missing. PACK_ONLY=1 packs without building the whole tree first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -19,8 +19,13 @@ deb=$build/merleg_${version}_amd64.deb
 for n in 1 2; do
     echo "== package: building it (round $n)"
     rm -f "$deb"
-    cmake --build "$build" --target package -- -j"${JOBS:-$(nproc)}" > "$work/build$n.log" 2>&1 ||
-        { cat "$work/build$n.log"; fail "cmake --build --target package"; }
+    if [ "${PACK_ONLY:-0}" = 1 ]; then
+        # Packs what is built already (the programs, setup files, help and icons), without the tests.
+        (cd "$build" && cpack -G DEB) > "$work/build$n.log" 2>&1 || { cat "$work/build$n.log"; fail "cpack"; }
+    else
+        cmake --build "$build" --target package -- -j"${JOBS:-$(nproc)}" > "$work/build$n.log" 2>&1 ||
+            { cat "$work/build$n.log"; fail "cmake --build --target package"; }
+    fi
     [ -f "$deb" ] || fail "$deb was not written"
     cp "$deb" "$work/round$n.deb"
     [ "$n" = 1 ] && sleep 1 # a later second, so that only the time stamps may tell the rounds apart
