@@ -921,7 +921,7 @@ void Tfmerlegmain::startBackup() {
     shutdownDatabase();
     data_->vksql().close();
     data_->dbvk().close();
-    QStringList arguments{QStringLiteral("/P:") + data_->SettingsFolder,
+    QStringList arguments{QStringLiteral("/P:") + QFileInfo(data_->SettingsFolder).absoluteFilePath(),
                           QStringLiteral("/KEEP:%1").arg(GetParamInt(QStringLiteral("prg.mentesmegtart"), 14))};
     if (!weighing.isEmpty())
         arguments << QStringLiteral("/MERLEG:") + weighing;
