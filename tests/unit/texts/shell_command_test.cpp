@@ -34,7 +34,7 @@ TEST(ShellCommand, ACommandThatPrintsNothingGivesAnEmptyOutput) {
 
 TEST(ShellCommand, AQuotedWordReachesTheProgramAsItIs) {
     // Folders with blanks, quotes and the shell's own characters in them.
-    for (const QString word : {QString("/srv/site one"), QString("it's"), QString("$HOME;`id`|*"), QString()}) {
+    for (const QString& word : {QString("/srv/site one"), QString("it's"), QString("$HOME;`id`|*"), QString()}) {
         const auto r = RunShellCommand("printf '%s' " + ShellQuoted(word), {});
         EXPECT_EQ(r.output, word);
     }
