@@ -7,7 +7,9 @@ set(MERLEG_INSTALL_DIR opt/merleg)
 set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS merleg merleg-backup RUNTIME DESTINATION ${MERLEG_INSTALL_DIR})
-install(FILES ${MERLEG_PROGRAM_DIR}/vk.up ${MERLEG_PROGRAM_DIR}/merleg.up ${MERLEG_PROGRAM_DIR}/vkhlp.ind
+# The upgrade scripts come from the pristine copies in setup/: the program removes vk.up beside it once applied,
+# also in a build tree that has run a site.
+install(FILES ${MERLEG_PROGRAM_DIR}/setup/vk.up ${MERLEG_PROGRAM_DIR}/setup/merleg.up ${MERLEG_PROGRAM_DIR}/vkhlp.ind
         DESTINATION ${MERLEG_INSTALL_DIR})
 install(DIRECTORY ${MERLEG_PROGRAM_DIR}/setup ${MERLEG_PROGRAM_DIR}/hlp DESTINATION ${MERLEG_INSTALL_DIR})
 file(GLOB _layouts CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/layouts/*.rav)
