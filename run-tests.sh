@@ -7,4 +7,8 @@ root=$(cd "$(dirname "$0")" && pwd)
 echo "== tests: running"
 cd "${BUILD_DIR:-$root/build}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j"$(nproc)"
+# The Debian package, where dpkg-deb can read it.
+if command -v dpkg-deb >/dev/null; then
+    BUILD_DIR="${BUILD_DIR:-$root/build}" "$root/scripts/check-package.sh"
+fi
 echo "== tests: all passed"

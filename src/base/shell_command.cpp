@@ -48,4 +48,10 @@ QString CommandCountdown::buttonText() const {
     return QStringLiteral(" (%1) OK").arg(remaining_);
 }
 
+QString ShellQuoted(const QString& text) {
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 } // namespace merleg

@@ -19,6 +19,9 @@ struct ShellCommandResult {
 ShellCommandResult RunShellCommand(const QString& command, const QString& folder,
                                    const std::function<void()>& whileWaiting = {});
 
+// text as one word of a "/bin/sh -c" command line: in single quotes, a quote inside written as '\''.
+QString ShellQuoted(const QString& text);
+
 // The countdown of the timed command window: ticks once a second from the given number of seconds.
 class CommandCountdown {
 public:

@@ -903,18 +903,54 @@ void Tfmerlegmain::startEkaer() {
 
 void Tfmerlegmain::startBackup() {
     const QString folder = data_ ? data_->ProgramFolder : QCoreApplication::applicationDirPath();
-    QString program = QDir(folder).filePath(QStringLiteral("sr.exe"));
-    if (!QFileInfo::exists(program))
-        program = QDir(folder).filePath(QStringLiteral("sr"));
+    const QString program = QDir(folder).filePath(QStringLiteral("merleg-backup"));
     if (!QFileInfo::exists(program)) {
-        // The click must answer: the backup comes with a feature of its own.
+        // The click must answer, also where the backup tool was left out of the program folder.
         QMessageBox::information(
             this, WithoutAccelerators(Message(QStringLiteral("fmain.btnsave.hint"))),
             BarsToLines(FormatText(Message(QStringLiteral("mentes.kulon")), {QDir::toNativeSeparators(program)})));
         return;
     }
-    startDetached(program, QProcess::splitCommand(
-                               GetParam(QStringLiteral("prg.biztonsagimentes"), QStringLiteral("/kmgd=hkv2"))));
+    if (!data_)
+        return;
+    TetlensegFelfuggeszt();
+    // The embedded engine lets one process at a time open a database file, and the backup reads both; the
+    // weighing database is backed up as it is open now (a company chosen from the menu included).
+    const QString weighing = data_->dbmerleg().databaseName();
+    const QString system = data_->dbvk().databaseName();
+    shutdownDatabase();
+    data_->vksql().close();
+    data_->dbvk().close();
+    QStringList arguments{QStringLiteral("/P:") + QFileInfo(data_->SettingsFolder).absoluteFilePath(),
+                          QStringLiteral("/KEEP:%1").arg(GetParamInt(QStringLiteral("prg.mentesmegtart"), 14))};
+    if (!weighing.isEmpty())
+        arguments << QStringLiteral("/MERLEG:") + weighing;
+    QString command = ShellQuoted(program);
+    for (const QString& argument : arguments)
+        command += QLatin1Char(' ') + ShellQuoted(argument);
+    // Extra arguments of the site, as they stand.
+    const QString extra = GetParam(QStringLiteral("prg.biztonsagimentes")).trimmed();
+    if (!extra.isEmpty())
+        command += QLatin1Char(' ') + extra;
+    // 0 seconds: the window waits for OK, so the operator reads the sizes or the failure.
+    RunTimedCommand(this, WithoutAccelerators(Message(QStringLiteral("fmain.btnsave.hint"))),
+                    Message(QStringLiteral("mentes.fut")), 0, folder, command, clock_);
+    data_->OpenDatabase(data_->dbvk(),
+                        system.isEmpty()
+                            ? data_->settings().value(QStringLiteral("prg"), QStringLiteral("vkalias"),
+                                                      QDir(data_->DataFolder).filePath(QStringLiteral("vk.fdb")))
+                            : system);
+    data_->OpenDatabase(data_->dbmerleg(),
+                        weighing.isEmpty()
+                            ? data_->settings().value(QStringLiteral("prg"), QStringLiteral("merlegalias"),
+                                                      QDir(data_->DataFolder).filePath(QStringLiteral("merleg.fdb")))
+                            : weighing);
+    if (data_->OpenFailed) {
+        QCoreApplication::exit(1);
+        return;
+    }
+    if (currentPage() == QLatin1String("mview"))
+        Requery(0);
 }
 
 void Tfmerlegmain::openHelp() {

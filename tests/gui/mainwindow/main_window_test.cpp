@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -265,6 +267,32 @@ TEST_F(MainWindow, TheCommandButtonRunsItsCommandAndReopensTheWeighingDatabase) 
     });
     window->runBtn->click();
     EXPECT_TRUE(data->dbmerleg().isOpen());
+    window->btnmainview->click();
+    EXPECT_EQ(list().rowCount(), 1) << window->statusText().toStdString();
+}
+
+TEST_F(MainWindow, TheBackupButtonBacksUpBothDatabasesAndReopensThem) {
+    // The real backup tool beside the program, writing into a folder of the test.
+    const QString tool = QDir(MERLEG_PROGRAM_DIR).filePath("merleg-backup");
+    ASSERT_TRUE(QFile::copy(tool, QDir(site.programFolder()).filePath("merleg-backup"))) << tool.toStdString();
+    test::TempDir backups;
+    site.setSetting("prg", "backupdir", backups.path());
+    open({{"prg.mentesmegtart", "1"}, {"prg.biztonsagimentes", ""}});
+    ticket(test::T("", "B", 1000, 900, QDateTime(QDate(2024, 5, 14), QTime(8, 0))));
+    show();
+    for (int run = 0; run < 2; ++run) {
+        onNextDialog([this](QDialog* d) {
+            // The embedded engine lets only one process open a database: the program lets both go meanwhile.
+            EXPECT_FALSE(data->dbmerleg().isOpen());
+            EXPECT_FALSE(data->dbvk().isOpen());
+            finishTimedCommand(d, "backup complete");
+        });
+        window->home->btnsave->click();
+        EXPECT_TRUE(data->dbmerleg().isOpen());
+        EXPECT_TRUE(data->dbvk().isOpen());
+    }
+    // One backup of each database is kept: the newer one, even within the same second.
+    EXPECT_EQ(QDir(backups.path()).entryList({"*.fbk"}, QDir::Files).size(), 2);
     window->btnmainview->click();
     EXPECT_EQ(list().rowCount(), 1) << window->statusText().toStdString();
 }

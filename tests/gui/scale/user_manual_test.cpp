@@ -222,14 +222,15 @@ TEST_F(MainWindowTest, TheManualIconOpensTheManualOfTheLanguageOrSaysWhereItIsMi
     EXPECT_EQ(CurrentPdfViewer()->parentWidget(), window.get());
 }
 
-TEST_F(MainWindowTest, TheBackupIconSaysThatBackupComesWithItsOwnFeature) {
+TEST_F(MainWindowTest, TheBackupIconSaysWhenTheBackupToolIsMissing) {
     open();
     show();
     std::unique_ptr<QString> message(CatchNextMessage());
     window->home->btnsave->click();
-    EXPECT_EQ(*message, BarsToLines(FormatText(
-                            Message(QStringLiteral("mentes.kulon")),
-                            {QDir::toNativeSeparators(QDir(site.programFolder()).filePath(QStringLiteral("sr")))})));
+    EXPECT_EQ(*message,
+              BarsToLines(FormatText(
+                  Message(QStringLiteral("mentes.kulon")),
+                  {QDir::toNativeSeparators(QDir(site.programFolder()).filePath(QStringLiteral("merleg-backup")))})));
     EXPECT_FALSE(message->contains(QStringLiteral("mentes.kulon")));
 }
 

@@ -32,6 +32,14 @@ TEST(ShellCommand, ACommandThatPrintsNothingGivesAnEmptyOutput) {
     EXPECT_EQ(r.exitCode, 0);
 }
 
+TEST(ShellCommand, AQuotedWordReachesTheProgramAsItIs) {
+    // Folders with blanks, quotes and the shell's own characters in them.
+    for (const QString& word : {QString("/srv/site one"), QString("it's"), QString("$HOME;`id`|*"), QString()}) {
+        const auto r = RunShellCommand("printf '%s' " + ShellQuoted(word), {});
+        EXPECT_EQ(r.output, word);
+    }
+}
+
 TEST(ShellCommand, DoesNotWaitForInput) {
     const auto r = RunShellCommand("cat; echo done", {});
     EXPECT_EQ(r.output.trimmed(), "done");
