@@ -1,0 +1,135 @@
+// The printout of a ticket's trail.
+#include "reports/audit_trail_report.h"
+
+#include "config/delphi_format.h"
+#include "config/message_table.h"
+#include "reports/rave_make.h"
+#include "reports/rendered_document.h"
+#include "reports/report_data.h"
+#include "reports/report_project.h"
+#include "reports/report_system.h"
+#include "weighing/ticket.h"
+
+namespace merleg {
+namespace {
+
+constexpr int kA4 = 9;
+constexpr int kFontSize = 8;
+const QString kFontName = QStringLiteral("Tahoma");
+// A value longer than this (a list of snapshots, the extra fields) is cut on paper; the view shows it whole.
+constexpr int kValueChars = 34;
+
+QString literal(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+QString shortened(const QString& value) {
+    QString one = value;
+    one.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    return one.size() <= kValueChars ? one : one.left(kValueChars - 1) + QChar(0x2026);
+}
+
+struct Column {
+    const char* field;
+    const char* heading; // message key
+    double width;        // share of the region's width
+};
+
+const Column kColumns[] = {
+    {"ido", "naplo.ido", 0.16},
+    {"felhasznalo", "naplo.felhasznalo", 0.12},
+    {"munkahely", "naplo.munkahely", 0.12},
+    {"muvelet", "naplo.muvelet", 0.13},
+    {"oszlop", "naplo.oszlop", 0.13},
+    {"regi", "naplo.regi", 0.17},
+    {"uj", "naplo.uj", 0.17},
+};
+
+} // namespace
+
+std::unique_ptr<ReportDataSource> AuditTrailRows(const std::vector<AuditStep>& steps) {
+    QStringList fields;
+    for (const Column& c : kColumns)
+        fields << QString::fromLatin1(c.field);
+    auto rows = std::make_unique<TableDataSource>(fields);
+    for (const AuditStep& step : steps) {
+        const std::vector<AuditChange> changes = step.changes.empty() ? std::vector<AuditChange>{{}} : step.changes;
+        bool first = true;
+        for (const AuditChange& c : changes) {
+            rows->addRow({first ? FormatTicketTime(step.time) : QString(), first ? step.user : QString(),
+                          first ? step.workstation : QString(), first ? AuditOperationText(step.operation) : QString(),
+                          c.column.isEmpty() ? QString() : AuditColumnCaption(c.column), shortened(c.oldValue),
+                          shortened(c.newValue)});
+            first = false;
+        }
+    }
+    return rows;
+}
+
+void LayOutAuditTrail(TRaveMake& make, TRvProject& project, const PrinterFacts& printer,
+                      std::unique_ptr<ReportDataSource> rows, const AuditTrailReportInput& input) {
+    make.Init(project, kA4, printer);
+    const double pageWidth = make.Page->PageWidth;
+    const double regionWidth = pageWidth - make.MarginLeft - make.MarginRight;
+    make.BindData(std::move(rows));
+    make.SetFont(kFontSize, kFontName);
+
+    const QString madeAt =
+        FormatText(Message(QStringLiteral("l.keszult")), {input.now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
+    make.AddPageText(QStringLiteral("keszult"), madeAt, make.MarginTop, make.MarginLeft, 0, JustifyLeft);
+    TRaveMake::AddFontStyle(make.Text->Font, FontItalic, 0, {});
+    make.AddPageDataText(QStringLiteral("pagenumber"),
+                         literal(Message(QStringLiteral("prtstat.lap")) + QStringLiteral(": ")) +
+                             QStringLiteral("+Report.CurrentPage+\" / \"+Report.TotalPages"),
+                         2.0, pageWidth - make.MarginRight - 2.0, make.Page->PageHeight - make.MarginBottom,
+                         JustifyRight);
+    TRaveMake::AddFontStyle(make.DataText->Font, FontItalic, 0, {});
+
+    make.AddRegion(QStringLiteral("Region1"));
+    make.AddDetailBand();
+    double left = 0;
+    for (const Column& c : kColumns) {
+        const double width = c.width * regionWidth;
+        make.AddDetailDataText(QStringLiteral("dt") + QString::fromLatin1(c.field), QString::fromLatin1(c.field), width,
+                               left, 0, JustifyLeft);
+        left += width;
+    }
+
+    make.AddBand(QStringLiteral("FejlecBand"), PrintLoc::BodyHeader, 0, 0.5);
+    make.AddBandText(QStringLiteral("cim"), FormatText(Message(QStringLiteral("naplo.cim")), {input.ticketNumber}), 0,
+                     0, 0, JustifyCenter);
+    TRaveMake::AddFontStyle(make.Text->Font, FontBold, 12, {});
+    make.AddBandText(QStringLiteral("cim2"), input.ticketText, 0, 0, 0.25, JustifyCenter);
+
+    make.AddBand(QStringLiteral("HeaderBand"), PrintLoc::BodyHeader, PrintOcc::NewPage, 0.2);
+    left = 0;
+    for (const Column& c : kColumns) {
+        const double width = c.width * regionWidth;
+        make.AddBandText(QStringLiteral("ht") + QString::fromLatin1(c.field), Message(QString::fromLatin1(c.heading)),
+                         width, left, 0, JustifyLeft);
+        TRaveMake::AddFontStyle(make.Text->Font, FontBold, 0, {});
+        left += width;
+    }
+    make.AddBandLine(QStringLiteral("alahuzas"), LineSolid, 0, 0, -1, 1);
+}
+
+std::shared_ptr<RenderedDocument> RunAuditTrailReport(fb::Connection& weighing, int merlegid,
+                                                      const AuditTrailReportInput& input, TRvProject& project,
+                                                      ReportSystem& system) {
+    const std::vector<AuditStep> steps = GroupAuditSteps(ReadAuditTrail(weighing, merlegid));
+    TRaveMake make;
+    struct Closing {
+        TRaveMake& make;
+        TRvProject& project;
+        ~Closing() {
+            make.FreePage();
+            project.Close();
+        }
+    } closing{make, project};
+    LayOutAuditTrail(make, project, system.printerFacts(), AuditTrailRows(steps), input);
+    return project.ExecuteReport(QStringLiteral("Report1"), system);
+}
+
+} // namespace merleg
