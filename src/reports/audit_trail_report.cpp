@@ -17,7 +17,7 @@ constexpr int kA4 = 9;
 constexpr int kFontSize = 8;
 const QString kFontName = QStringLiteral("Tahoma");
 // A value longer than this (a list of snapshots, the extra fields) is cut on paper; the view shows it whole.
-constexpr int kValueChars = 34;
+constexpr int kValueChars = 19;
 
 QString literal(const QString& text) {
     QString t = text;
@@ -31,20 +31,20 @@ QString shortened(const QString& value) {
     return one.size() <= kValueChars ? one : one.left(kValueChars - 1) + QChar(0x2026);
 }
 
+// Each step is a line of its own (when, who, where, which operation) with its changed columns indented
+// under it: seven columns side by side would not fit a portrait page.
 struct Column {
     const char* field;
-    const char* heading; // message key
-    double width;        // share of the region's width
+    const char* heading; // message key; none for the step line
+    double left;         // inches from the region's left edge
+    double width;
 };
 
 const Column kColumns[] = {
-    {"ido", "naplo.ido", 0.16},
-    {"felhasznalo", "naplo.felhasznalo", 0.12},
-    {"munkahely", "naplo.munkahely", 0.12},
-    {"muvelet", "naplo.muvelet", 0.13},
-    {"oszlop", "naplo.oszlop", 0.13},
-    {"regi", "naplo.regi", 0.17},
-    {"uj", "naplo.uj", 0.17},
+    {"lepes", nullptr, 0, 0},
+    {"oszlop", "naplo.oszlop", 0.3, 1.7},
+    {"regi", "naplo.regi", 2.1, 2.0},
+    {"uj", "naplo.uj", 4.2, 2.0},
 };
 
 } // namespace
@@ -55,15 +55,11 @@ std::unique_ptr<ReportDataSource> AuditTrailRows(const std::vector<AuditStep>& s
         fields << QString::fromLatin1(c.field);
     auto rows = std::make_unique<TableDataSource>(fields);
     for (const AuditStep& step : steps) {
-        const std::vector<AuditChange> changes = step.changes.empty() ? std::vector<AuditChange>{{}} : step.changes;
-        bool first = true;
-        for (const AuditChange& c : changes) {
-            rows->addRow({first ? FormatTicketTime(step.time) : QString(), first ? step.user : QString(),
-                          first ? step.workstation : QString(), first ? AuditOperationText(step.operation) : QString(),
-                          c.column.isEmpty() ? QString() : AuditColumnCaption(c.column), shortened(c.oldValue),
-                          shortened(c.newValue)});
-            first = false;
-        }
+        rows->addRow({FormatTicketTime(step.time) + QStringLiteral("   ") + step.user + QStringLiteral(" (") +
+                          step.workstation + QStringLiteral(")   ") + AuditOperationText(step.operation),
+                      QString(), QString(), QString()});
+        for (const AuditChange& c : step.changes)
+            rows->addRow({QString(), AuditColumnCaption(c.column), shortened(c.oldValue), shortened(c.newValue)});
     }
     return rows;
 }
@@ -89,13 +85,9 @@ void LayOutAuditTrail(TRaveMake& make, TRvProject& project, const PrinterFacts& 
 
     make.AddRegion(QStringLiteral("Region1"));
     make.AddDetailBand();
-    double left = 0;
-    for (const Column& c : kColumns) {
-        const double width = c.width * regionWidth;
-        make.AddDetailDataText(QStringLiteral("dt") + QString::fromLatin1(c.field), QString::fromLatin1(c.field), width,
-                               left, 0, JustifyLeft);
-        left += width;
-    }
+    for (const Column& c : kColumns)
+        make.AddDetailDataText(QStringLiteral("dt") + QString::fromLatin1(c.field), QString::fromLatin1(c.field),
+                               c.width > 0 ? c.width : regionWidth, c.left, 0, JustifyLeft);
 
     make.AddBand(QStringLiteral("FejlecBand"), PrintLoc::BodyHeader, 0, 0.5);
     make.AddBandText(QStringLiteral("cim"), FormatText(Message(QStringLiteral("naplo.cim")), {input.ticketNumber}), 0,
@@ -104,13 +96,12 @@ void LayOutAuditTrail(TRaveMake& make, TRvProject& project, const PrinterFacts& 
     make.AddBandText(QStringLiteral("cim2"), input.ticketText, 0, 0, 0.25, JustifyCenter);
 
     make.AddBand(QStringLiteral("HeaderBand"), PrintLoc::BodyHeader, PrintOcc::NewPage, 0.2);
-    left = 0;
     for (const Column& c : kColumns) {
-        const double width = c.width * regionWidth;
+        if (!c.heading)
+            continue;
         make.AddBandText(QStringLiteral("ht") + QString::fromLatin1(c.field), Message(QString::fromLatin1(c.heading)),
-                         width, left, 0, JustifyLeft);
+                         c.width, c.left, 0, JustifyLeft);
         TRaveMake::AddFontStyle(make.Text->Font, FontBold, 0, {});
-        left += width;
     }
     make.AddBandLine(QStringLiteral("alahuzas"), LineSolid, 0, 0, -1, 1);
 }

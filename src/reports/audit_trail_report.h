@@ -24,8 +24,8 @@ struct AuditTrailReportInput {
     QDateTime now;
 };
 
-// The rows of the printout (fields ido, felhasznalo, munkahely, muvelet, oszlop, regi, uj): one per changed
-// column, the step's who and when on its first row only.
+// The rows of the printout (fields lepes, oszlop, regi, uj): a line per step with its time, user, workstation
+// and operation, then a line per changed column.
 std::unique_ptr<ReportDataSource> AuditTrailRows(const std::vector<AuditStep>& steps);
 
 void LayOutAuditTrail(TRaveMake& make, TRvProject& project, const PrinterFacts& printer,

@@ -39,6 +39,8 @@ constexpr std::array<OperationName, 13> kOperations{{
 constexpr int kValueLength = 2000;
 constexpr int kNameLength = 60;
 
+int g_paused = 0;
+
 AuditActor& runActor() {
     static AuditActor actor{WorkstationName(), WorkstationName()};
     return actor;
@@ -105,6 +107,14 @@ void SetCurrentAuditActor(const AuditActor& actor) {
     runActor() = actor;
 }
 
+AuditTrailPauseForMeasurement::AuditTrailPauseForMeasurement() {
+    ++g_paused;
+}
+
+AuditTrailPauseForMeasurement::~AuditTrailPauseForMeasurement() {
+    --g_paused;
+}
+
 const QStringList& AuditedColumns() {
     static const QStringList columns{
         QStringLiteral("PRE"),        QStringLiteral("MEV"),       QStringLiteral("MSRSZ"),
@@ -142,6 +152,18 @@ QString AuditValueText(const QVariant& value) {
 qint64 RunAuditedTicketChange(fb::Statement& statement, const QString& sql, AuditOperation operation,
                               const QStringList& columns, const AuditActor& actor) {
     const Kind kind = kindOf(sql);
+    if (g_paused > 0) {
+        QString base = sql.trimmed();
+        while (base.endsWith(QLatin1Char(';')))
+            base = base.chopped(1).trimmed();
+        const QString plain = base + QStringLiteral(" RETURNING MERLEGID");
+        logSql(plain);
+        statement.close();
+        statement.execute(plain);
+        const qint64 id = statement.next() && !statement.isNull(0) ? statement.integer(0) : 0;
+        statement.close();
+        return id;
+    }
     // The weights and the number tell whether the ticket has been weighed, so they always come back.
     QStringList watched = kind == Kind::Update && !columns.isEmpty() ? columns : AuditedColumns();
     for (const char* c : {"BTTO", "TARA", "MSRSZ"})

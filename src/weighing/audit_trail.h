@@ -49,6 +49,16 @@ QString WorkstationName();
 const AuditActor& CurrentAuditActor();
 void SetCurrentAuditActor(const AuditActor& actor);
 
+// Benchmarks measure what the trail costs by running an operation with and without it; nothing in the
+// program pauses the trail. While an object of this class lives, changes are saved without trail rows.
+class AuditTrailPauseForMeasurement {
+public:
+    AuditTrailPauseForMeasurement();
+    ~AuditTrailPauseForMeasurement();
+    AuditTrailPauseForMeasurement(const AuditTrailPauseForMeasurement&) = delete;
+    AuditTrailPauseForMeasurement& operator=(const AuditTrailPauseForMeasurement&) = delete;
+};
+
 // The ticket columns whose changes are recorded.
 const QStringList& AuditedColumns();
 

@@ -1,6 +1,7 @@
 // The main window's side of the ticket window: a new ticket (btnmainnew, Insert), editing or viewing the
 // selected one (F4, double click), with the refresh timer and the scale handed over around it.
 #include "app/data_module.h"
+#include "base/clock.h"
 #include "base/text_utils.h"
 #include "masterdata/browse_sources.h"
 #include "reports/audit_trail_report.h"

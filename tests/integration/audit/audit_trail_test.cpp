@@ -3,6 +3,7 @@
 #include "integration/data/weighing_fixture.h"
 
 #include "base/text_log.h"
+#include "data/list_queries.h"
 #include "data/script_import.h"
 #include "data/sql_helpers.h"
 #include "support/qstring_printer.h"
@@ -11,6 +12,7 @@
 #include "weighing/audit_trail.h"
 #include "weighing/drying_calculation.h"
 #include "weighing/group_deduction.h"
+#include "weighing/list_filter.h"
 #include "weighing/weighing_operations.h"
 
 #include <deque>
@@ -350,9 +352,11 @@ TEST_F(ImportTrail, ImportedChangesEnterTheTrailWithTheUser) {
     EXPECT_EQ(change(id, "import", "MEGJ"), (std::pair<QString, QString>{"", "labor"}));
     EXPECT_EQ(change(id, "import", "VIZ").first, "0");
     EXPECT_EQ(change(id, "import", "VIZ").second, "12.5");
-    for (const AuditRow& row : trail(id))
-        if (row.operation == "import")
+    for (const AuditRow& row : trail(id)) {
+        if (row.operation == "import") {
             EXPECT_EQ(row.user, "kovacs");
+        }
+    }
     EXPECT_TRUE(trail(draftId).empty()); // never weighed
 }
 
@@ -373,6 +377,53 @@ TEST_F(ImportTrail, TheProgramsOwnChangesAreNotRecordedTwice) {
     for (const AuditRow& row : trail(id))
         flagRows += row.column == "FLAG" ? 1 : 0;
     EXPECT_EQ(flagRows, 2); // closing and voiding
+}
+
+} // namespace
+
+namespace {
+
+// The list's filter "kézi súly / módosított" over real tickets.
+class HandOrChangedFilter : public AuditTrail {
+protected:
+    std::vector<int> closedListIds(bool handOrChanged) {
+        ListFilterState s;
+        s.state = ClosedList;
+        s.start = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        s.end = QDateTime(QDate(2100, 1, 1), QTime(0, 0));
+        s.handOrChanged = handOrChanged;
+        fb::Statement st(db);
+        st.execute(WeighingListBaseSql() + QStringLiteral(" WHERE ") + FilterStr(s).list +
+                   QStringLiteral(" ORDER BY a.MERLEGID"));
+        std::vector<int> ids;
+        while (st.next())
+            ids.push_back(static_cast<int>(st.integer(st.columnIndex(QStringLiteral("MERLEGID")))));
+        st.close();
+        db.defaultTransaction().commit();
+        return ids;
+    }
+};
+
+TEST_F(HandOrChangedFilter, KeepsTicketsTypedByHandOrChangedAfterClosing) {
+    const int plain = closedTicket();
+    // Typed by hand before closing.
+    Tmerlegjegy typed = draft(32000, 12000);
+    typed.KEZITARA = true;
+    typed.TARAIDO = QDateTime();
+    SaveTicket(*mkSQL, typed);
+    ASSERT_TRUE(CloseTicket(db, typed.MERLEGID, clock).closedNow);
+    // Weighed, closed, then its remark changed.
+    const int edited = closedTicket();
+    Tmerlegjegy t = load(edited);
+    t.MEGJ = QStringLiteral("utólag");
+    SaveTicket(*mkSQL, t);
+    // Voided and restored after closing.
+    const int restored = closedTicket();
+    VoidTicket(*mkSQL, restored);
+    RestoreTicket(*mkSQL, restored);
+
+    EXPECT_EQ(closedListIds(false), (std::vector<int>{plain, typed.MERLEGID, edited, restored}));
+    EXPECT_EQ(closedListIds(true), (std::vector<int>{typed.MERLEGID, edited, restored}));
 }
 
 } // namespace
