@@ -26,6 +26,7 @@ UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('naplo.sztorno', 'sztornó');
 UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('naplo.tara', 'tára mérés');
 UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('naplo.torles', 'törlés');
 UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('naplo.uj', 'Új érték');
+UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('naplo.ujraszamolas', 'szárítás újraszámolása');
 UPDATE OR INSERT INTO TLANGHU (KOD, NEV) VALUES ('naplo.visszaallitas', 'visszaállítás');
 
 -- TLANGEN
@@ -53,6 +54,7 @@ UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('naplo.sztorno', 'voided');
 UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('naplo.tara', 'tare weighed');
 UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('naplo.torles', 'deleted');
 UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('naplo.uj', 'New value');
+UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('naplo.ujraszamolas', 'drying recalculated');
 UPDATE OR INSERT INTO TLANGEN (KOD, NEV) VALUES ('naplo.visszaallitas', 'restored');
 
 -- TLANGRO
@@ -80,4 +82,5 @@ UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('naplo.sztorno', 'anulat');
 UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('naplo.tara', 'cântărire tară');
 UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('naplo.torles', 'şters');
 UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('naplo.uj', 'Valoare nouă');
+UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('naplo.ujraszamolas', 'uscare recalculată');
 UPDATE OR INSERT INTO TLANGRO (KOD, NEV) VALUES ('naplo.visszaallitas', 'restaurat');

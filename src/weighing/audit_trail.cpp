@@ -19,7 +19,7 @@ struct OperationName {
     const char* code;
 };
 
-constexpr std::array<OperationName, 13> kOperations{{
+constexpr std::array<OperationName, 14> kOperations{{
     {AuditOperation::WeighedGross, "brutto"},
     {AuditOperation::WeighedTare, "tara"},
     {AuditOperation::TypedByHand, "kezi"},
@@ -33,6 +33,7 @@ constexpr std::array<OperationName, 13> kOperations{{
     {AuditOperation::Import, "import"},
     {AuditOperation::Cloned, "klon"},
     {AuditOperation::DeliveryNote, "szallito"},
+    {AuditOperation::Recalculated, "ujraszamolas"},
 }};
 
 // The trail's text columns hold this much; longer values (snapshot lists, extra fields) are cut.

@@ -31,6 +31,7 @@ enum class AuditOperation {
     Import,
     Cloned,
     DeliveryNote,
+    Recalculated,
 };
 
 // The code stored in MUVELET ("brutto", "tara", ...), and back (false for an unknown code).

@@ -13,6 +13,7 @@
 #include "weighing/drying_calculation.h"
 #include "weighing/group_deduction.h"
 #include "weighing/list_filter.h"
+#include "weighing/ticket_calculation.h"
 #include "weighing/weighing_operations.h"
 
 #include <deque>
@@ -232,6 +233,16 @@ TEST_F(AuditTrail, GroupSettingRecordsEveryTicketItChanged) {
     EXPECT_EQ(change(b, "csoportos", "TISZTA"), (std::pair<QString, QString>{"20000", "19900"}));
 }
 
+TEST_F(AuditTrail, DryingRecalculationRecordsTheResultsItChanged) {
+    const int id = closedTicket();
+    const DryingRow row{id, 20000, wheat, 1, 2, 18, DryingResult{0, 0, 0, 20000}};
+    ASSERT_EQ(RecalculateDrying({row}, *mkSQL, *articles, 0, {}), 1);
+    const auto [before, after] = change(id, "ujraszamolas", "TISZTA");
+    EXPECT_EQ(before, "20000");
+    EXPECT_EQ(after, QString::number(load(id).TISZTA));
+    EXPECT_NE(after, "20000");
+}
+
 // A change whose trail cannot be written is not saved either: each operation leaves the ticket as it was.
 TEST_F(AuditTrail, AFailingTrailLeavesNeitherTheChangeNorItsTrail) {
     struct Case {
@@ -266,6 +277,22 @@ TEST_F(AuditTrail, AFailingTrailLeavesNeitherTheChangeNorItsTrail) {
              SaveTicket(*mkSQL, t);
          },
          "TARA"},
+        {"clone", [&] { return ticket(32000, 12000); },
+         [&](int id) {
+             const qint64 tickets = scalar(QStringLiteral("SELECT COUNT(*) FROM TMERLEG"));
+             EXPECT_THROW(MakeKlon(environment(), id, true), fb::Error);
+             EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TMERLEG")), tickets);
+             throw fb::Error(QStringLiteral("checked above"));
+         },
+         "BTTO"},
+        {"delivery-note number", [&] { return ticket(32000, 12000); },
+         [&](int id) { PutSzallLevSrsz(environment(), id, true); }, "SZALLIDC"},
+        {"drying recalculation", [&] { return closedTicket(); },
+         [&](int id) {
+             RecalculateDrying({DryingRow{id, 20000, wheat, 1, 2, 18, DryingResult{0, 0, 0, 20000}}}, *mkSQL, *articles,
+                               0, {});
+         },
+         "TISZTA"},
         {"group setting", [&] { return ticket(32000, 12000); },
          [&](int id) {
              GroupDeductionChange c;
@@ -288,10 +315,11 @@ TEST_F(AuditTrail, AFailingTrailLeavesNeitherTheChangeNorItsTrail) {
         }()
                                  : 0;
         const qint64 rowsBefore = trailCount();
-        const QString sql = QStringLiteral("SELECT COALESCE(FLAG, '') || '/' || COALESCE(%1, 0) FROM TMERLEG "
-                                           "WHERE MERLEGID=%2")
-                                .arg(QString::fromLatin1(c.check))
-                                .arg(id);
+        const QString sql =
+            QStringLiteral("SELECT COALESCE(FLAG, '') || '/' || COALESCE(CAST(%1 AS VARCHAR(40)), '') FROM TMERLEG "
+                           "WHERE MERLEGID=%2")
+                .arg(QString::fromLatin1(c.check))
+                .arg(id);
         auto state = [&] {
             fb::Statement st(db);
             st.execute(sql);
