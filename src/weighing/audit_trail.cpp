@@ -240,7 +240,7 @@ qint64 ExecAuditedTicketChange(fb::Statement& statement, const QString& sql, Aud
     try {
         statement.close();
         fb::Transaction& def = statement.connection().defaultTransaction();
-        if (def.isActive() && &def != &statement.transaction())
+        if (def.isActive())
             def.rollback();
         statement.transaction().start();
         const qint64 id = RunAuditedTicketChange(statement, sql, operation, columns, actor);
