@@ -1,10 +1,16 @@
 // The trail in the ticket view on a real site: the changes of a voided and restored ticket with their users,
 // nothing for a ticket without changes, and the print button handing the ticket to the trail printout.
 #include "../mainwindow/main_window_fixture.h"
+#include "ui/main/list_page.h"
 #include "ui/weighing/ticket_view.h"
 #include "weighing/audit_trail.h"
+#include "weighing/list_filter.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -95,6 +101,44 @@ TEST_F(TicketTrailView, AStepThatChangedSeveralColumnsNamesItsUserOnce) {
     EXPECT_TRUE(shown[0].contains("|kovacs|MERLEG-1|" + AuditOperationText("kezi") + "|")) << shown[0].toStdString();
     for (int i = 1; i < shown.size(); ++i)
         EXPECT_TRUE(shown[i].startsWith("||||")) << shown[i].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The list's check box "kézi súly / módosított" on a running main window.
+class HandOrChangedCheckBox : public TicketTrailView {
+protected:
+    // The nets of the list, in the order of their values.
+    QStringList nets() {
+        QStringList n = column("NETTO");
+        n.sort();
+        return n;
+    }
+};
+
+TEST_F(HandOrChangedCheckBox, TickingItKeepsOnlyTicketsTypedByHandOrChangedAfterClosing) {
+    open({{"attekint.szezon", "2024.05.01"}});
+    const QDateTime day(QDate(2024, 5, 10), QTime(8, 0));
+    ticket(test::T("C", "B", 1000, 1000, day, day));
+    const int typed = ticket(test::T("C", "B", 2000, 2000, day, day.addSecs(60)));
+    const int changed = ticket(test::T("C", "B", 3000, 3000, day, day.addSecs(120)));
+    ExecSql(data->mkSQL(), QString("UPDATE TMERLEG SET KEZITARA=1 WHERE MERLEGID=%1").arg(typed), true);
+    ASSERT_TRUE(VoidTicket(data->mkSQL(), changed));
+    ASSERT_TRUE(RestoreTicket(data->mkSQL(), changed));
+    show();
+    window->btnmainview->click();
+    window->rgtipusButtons->button(ClosedList)->click();
+    EXPECT_EQ(nets(), QStringList({"1000", "2000", "3000"}));
+
+    list().chkkezimod->click(); // filters at once
+    EXPECT_EQ(nets(), QStringList({"2000", "3000"}));
+    EXPECT_TRUE(window->statusText().contains(list().chkkezimod->text())) << window->statusText().toStdString();
+
+    list().btnfilternull->click(); // the reset clears it too
+    EXPECT_FALSE(list().chkkezimod->isChecked());
+    EXPECT_EQ(nets(), QStringList({"1000", "2000", "3000"}));
 }
 
 } // namespace
