@@ -3,6 +3,7 @@
 
 #include "config/delphi_format.h"
 #include "config/message_table.h"
+#include "reports/page_furniture.h"
 #include "reports/rave_make.h"
 #include "reports/rendered_document.h"
 #include "reports/report_data.h"
@@ -18,12 +19,6 @@ constexpr int kFontSize = 8;
 const QString kFontName = QStringLiteral("Tahoma");
 // A value longer than this (a list of snapshots, the extra fields) is cut on paper; the view shows it whole.
 constexpr int kValueChars = 19;
-
-QString literal(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
 
 QString shortened(const QString& value) {
     QString one = value;
@@ -72,16 +67,7 @@ void LayOutAuditTrail(TRaveMake& make, TRvProject& project, const PrinterFacts& 
     make.BindData(std::move(rows));
     make.SetFont(kFontSize, kFontName);
 
-    const QString madeAt =
-        FormatText(Message(QStringLiteral("l.keszult")), {input.now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
-    make.AddPageText(QStringLiteral("keszult"), madeAt, make.MarginTop, make.MarginLeft, 0, JustifyLeft);
-    TRaveMake::AddFontStyle(make.Text->Font, FontItalic, 0, {});
-    make.AddPageDataText(QStringLiteral("pagenumber"),
-                         literal(Message(QStringLiteral("prtstat.lap")) + QStringLiteral(": ")) +
-                             QStringLiteral("+Report.CurrentPage+\" / \"+Report.TotalPages"),
-                         2.0, pageWidth - make.MarginRight - 2.0, make.Page->PageHeight - make.MarginBottom,
-                         JustifyRight);
-    TRaveMake::AddFontStyle(make.DataText->Font, FontItalic, 0, {});
+    AddMadeAtAndPageNumber(make, input.now);
 
     make.AddRegion(QStringLiteral("Region1"));
     make.AddDetailBand();
