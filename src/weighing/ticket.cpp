@@ -26,7 +26,7 @@ QString idLiteral(int id) {
     return QuoteText(QString::number(id));
 }
 
-// Runs one UPDATE or DELETE ... RETURNING MERLEGID with a hard commit; true when a row was hit.
+// Runs one UPDATE or DELETE of a ticket with its trail, committed at once; true when a row was hit.
 bool changeOne(fb::Statement& statement, const QString& sql, AuditOperation operation) {
     return ExecAuditedTicketChange(statement, sql, operation, {QStringLiteral("FLAG")}) != 0;
 }
