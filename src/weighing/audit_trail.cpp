@@ -230,6 +230,9 @@ qint64 RunAuditedTicketChange(fb::Statement& statement, const QString& sql, Audi
         if (was != now)
             changes.push_back({watched[i].toUpper(), was, now});
     }
+    // A save that changed nothing (the ticket window closed with OK) is no change of the ticket.
+    if (changes.empty())
+        return id;
     const bool wasClosed = valueOf(before, "MSRSZ").toLongLong() > 0;
     WriteAuditStep(statement, static_cast<int>(id), operation, wasClosed, changes, actor);
     return id;
@@ -255,7 +258,7 @@ qint64 ExecAuditedTicketChange(fb::Statement& statement, const QString& sql, Aud
 
 void WriteAuditStep(fb::Statement& statement, int merlegid, AuditOperation operation, bool wasClosed,
                     const std::vector<AuditChange>& changes, const AuditActor& actor) {
-    // A step that changed nothing visible still leaves its row: the operation itself was done.
+    // A step given without changed columns still leaves one row: the operation itself was done.
     static const std::vector<AuditChange> none{AuditChange{}};
     const std::vector<AuditChange>& rows = changes.empty() ? none : changes;
     fb::Statement trail(statement.connection(), &statement.transaction());

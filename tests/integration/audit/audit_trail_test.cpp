@@ -434,6 +434,10 @@ protected:
 
 TEST_F(HandOrChangedFilter, KeepsTicketsTypedByHandOrChangedAfterClosing) {
     const int plain = closedTicket();
+    // Opened in the ticket window and saved unchanged after closing: nothing to record.
+    Tmerlegjegy unchanged = load(plain);
+    SaveTicket(*mkSQL, unchanged);
+    EXPECT_EQ(steps(plain), QStringList({"brutto", "lezaras"}));
     // Typed by hand before closing.
     Tmerlegjegy typed = draft(32000, 12000);
     typed.KEZITARA = true;
