@@ -263,12 +263,15 @@ void WriteAuditStep(fb::Statement& statement, int merlegid, AuditOperation opera
     const std::vector<AuditChange>& rows = changes.empty() ? none : changes;
     fb::Statement trail(statement.connection(), &statement.transaction());
     // The rows of one step carry one time, the server's time of the first: that is how a step is told apart.
-    trail.prepare(QStringLiteral("INSERT INTO TNAPLO (MERLEGID, IDO, FELHASZNALO, MUNKAHELY, MUVELET, LEZART, OSZLOP, "
-                                 "REGI, UJ) VALUES (:merlegid, COALESCE(:ido, CURRENT_TIMESTAMP), :who, :workstation, "
-                                 ":operation, :closed, :col, :old, :new) RETURNING IDO"));
+    trail.prepare(QStringLiteral("INSERT INTO TNAPLO (MERLEGID, IDO, TRANZAKCIO, SORREND, FELHASZNALO, MUNKAHELY, "
+                                 "MUVELET, LEZART, OSZLOP, REGI, UJ) VALUES (:merlegid, COALESCE(:ido, "
+                                 "CURRENT_TIMESTAMP), CURRENT_TRANSACTION, :sorrend, :who, :workstation, :operation, "
+                                 ":closed, :col, :old, :new) RETURNING IDO"));
     QVariant time;
+    int order = 0;
     for (const AuditChange& c : rows) {
         trail.bind(QStringLiteral("ido"), time);
+        trail.bind(QStringLiteral("sorrend"), ++order);
         trail.bind(QStringLiteral("merlegid"), merlegid);
         trail.bind(QStringLiteral("who"), actor.user.left(kNameLength));
         trail.bind(QStringLiteral("workstation"), actor.workstation.left(kNameLength));
@@ -302,13 +305,13 @@ std::vector<AuditRow> ReadAuditTrail(fb::Connection& weighing, int merlegid) {
     std::vector<AuditRow> rows;
     fb::Transaction reading(weighing, fb::Transaction::Isolation::ReadCommitted, fb::Transaction::Access::ReadOnly);
     fb::Statement st(weighing, &reading);
-    st.prepare(QStringLiteral("SELECT NAPLOID, MERLEGID, IDO, FELHASZNALO, MUNKAHELY, MUVELET, LEZART, OSZLOP, REGI, "
-                              "UJ FROM TNAPLO WHERE MERLEGID=:id ORDER BY NAPLOID"));
+    st.prepare(QStringLiteral("SELECT TRANZAKCIO, MERLEGID, IDO, FELHASZNALO, MUNKAHELY, MUVELET, LEZART, OSZLOP, "
+                              "REGI, UJ FROM TNAPLO WHERE MERLEGID=:id ORDER BY IDO, TRANZAKCIO, SORREND"));
     st.bind(QStringLiteral("id"), merlegid);
     st.execute();
     while (st.next()) {
         AuditRow r;
-        r.id = st.integer(0);
+        r.id = static_cast<qint64>(rows.size()) + 1;
         r.merlegid = static_cast<int>(st.integer(1));
         r.time = st.value(2).toDateTime();
         r.user = st.text(3);

@@ -95,7 +95,7 @@ void ArmTrailForStatements(fb::Statement& statement, AuditOperation operation,
 
 // One row of a ticket's trail, oldest first.
 struct AuditRow {
-    qint64 id = 0;
+    qint64 id = 0; // the row's place in the ticket's trail, from 1
     int merlegid = 0;
     QDateTime time;
     QString user;

@@ -175,7 +175,6 @@ TEST_F(AuditTrail, VoidedThenRestoredShowsBothStepsWithTheirUsers) {
     EXPECT_EQ(rows[1].user, "nagy");
     EXPECT_EQ(rows[1].oldValue, "D");
     EXPECT_EQ(rows[1].newValue, "C");
-    EXPECT_LT(rows[0].id, rows[1].id);
 }
 
 TEST_F(AuditTrail, ClosingRecordsTheNumberAndLaterEditsCountAsAfterClosing) {
