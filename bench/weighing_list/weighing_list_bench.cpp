@@ -10,6 +10,7 @@
 #include "data/season_totals.h"
 #include "demo_data.h"
 #include "support/benchmark_database.h"
+#include "weighing/audit_trail.h"
 #include "weighing/data_queries.h"
 #include "weighing/drying_calculation.h"
 #include "weighing/ticket.h"
@@ -28,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 using namespace merleg;
@@ -289,8 +291,13 @@ public:
 };
 
 // The whole closing flow of the "Lezárás" button on a complete ticket, with every commit written through:
-// the ticket read with its names, the checks, the question, the numbering and the export hook.
-void BM_CloseTicketFlow(benchmark::State& state) {
+// the ticket read with its names, the checks, the question, the numbering and the export hook. withTrail:
+// the closing's trail rows are written in its transaction, as the program always does; without it the flow
+// is measured as it was before the trail, for comparison.
+void closeTicketFlow(benchmark::State& state, bool withTrail) {
+    std::optional<AuditTrailPauseForMeasurement> pause;
+    if (!withTrail)
+        pause.emplace();
     fb::Connection db;
     fb::ConnectOptions options;
     options.forcedWrites = true;
@@ -310,6 +317,16 @@ void BM_CloseTicketFlow(benchmark::State& state) {
     int exported = 0;
     env.exportTicket = [&](int) { ++exported; };
     size_t next = 0;
+    const auto trailRows = [&db] {
+        fb::Transaction tr(db, fb::Transaction::Isolation::ReadCommitted, fb::Transaction::Access::ReadOnly);
+        fb::Statement st(db, &tr);
+        st.execute(QStringLiteral("SELECT COUNT(*) FROM TNAPLO"));
+        const qint64 n = st.next() ? st.integer(0) : 0;
+        st.close();
+        tr.commit();
+        return n;
+    };
+    const qint64 trailBefore = trailRows();
     const qint64 writesBefore = attachmentPageWrites(db);
     const double syncBefore = syncPageWriteMilliseconds(QFileInfo(g->path).path());
     for (auto _ : state) {
@@ -321,6 +338,8 @@ void BM_CloseTicketFlow(benchmark::State& state) {
             state.SkipWithError("the ticket was not closed");
     }
     state.counters["closed"] = exported;
+    state.counters["trail_rows"] =
+        benchmark::Counter(static_cast<double>(trailRows() - trailBefore), benchmark::Counter::kAvgIterations);
     // What the time is made of: the pages each closing writes through, and what one such write costs here.
     state.counters["page_writes"] = benchmark::Counter(static_cast<double>(attachmentPageWrites(db) - writesBefore),
                                                        benchmark::Counter::kAvgIterations);
@@ -332,7 +351,16 @@ void BM_CloseTicketFlow(benchmark::State& state) {
     db.open(g->path, options);
     db.close();
 }
+
+void BM_CloseTicketFlow(benchmark::State& state) {
+    closeTicketFlow(state, false);
+}
 BENCHMARK(BM_CloseTicketFlow)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CloseTicketFlowWithAudit(benchmark::State& state) {
+    closeTicketFlow(state, true);
+}
+BENCHMARK(BM_CloseTicketFlowWithAudit)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadTicket(benchmark::State& state) {
     size_t next = 0;

@@ -58,7 +58,8 @@ QString StatementAt(const QString& script, int line, int column) {
     return script.mid(start + 1, end - start - 1 + (end < script.size() ? 1 : 0)).trimmed();
 }
 
-ScriptImportResult RunImportScript(fb::Connection& database, const QString& text, const TextLog& log) {
+ScriptImportResult RunImportScript(fb::Connection& database, const QString& text, const TextLog& log,
+                                   const ScriptImportPrepare& prepare) {
     ScriptImportResult result;
     const QString trimmed = text.trimmed();
     log.write(trimmed);
@@ -66,6 +67,10 @@ ScriptImportResult RunImportScript(fb::Connection& database, const QString& text
     fb::Transaction transaction(database);
     try {
         fb::Statement st(database, &transaction);
+        if (prepare) {
+            prepare(st);
+            st.close();
+        }
         st.execute(script);
         st.close();
         transaction.commit();
@@ -90,7 +95,8 @@ ScriptImportResult RunImportScript(fb::Connection& database, const QString& text
     return result;
 }
 
-ScriptImportResult RunImportScriptFile(fb::Connection& database, const QString& path, const TextLog& log) {
+ScriptImportResult RunImportScriptFile(fb::Connection& database, const QString& path, const TextLog& log,
+                                       const ScriptImportPrepare& prepare) {
     ScriptImportResult result;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -107,7 +113,7 @@ ScriptImportResult RunImportScriptFile(fb::Connection& database, const QString& 
         log.write(QStringLiteral("ERROR: ") + result.error);
         return result;
     }
-    return RunImportScript(database, *text, log);
+    return RunImportScript(database, *text, log, prepare);
 }
 
 } // namespace merleg

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace merleg {
 
@@ -10,7 +11,12 @@ class TextLog;
 
 namespace fb {
 class Connection;
-}
+class Statement;
+} // namespace fb
+
+// Runs first in the import's transaction, before the script (the weighing database's import arms the
+// trail of ticket changes there).
+using ScriptImportPrepare = std::function<void(fb::Statement& statement)>;
 
 // The script as it is run: the text trimmed of blanks and line breaks at both ends and, unless it begins
 // with "execute" (any case), wrapped as "EXECUTE BLOCK as " CR LF "begin " CR LF text CR LF "end ".
@@ -27,9 +33,11 @@ struct ScriptImportResult {
 // Reads the file (Windows-1250 or UTF-8 text), writes the script into log and runs it in a transaction of
 // its own, committed when the whole script ran and rolled back at the first failure, so a failing script
 // changes nothing. The result line goes into the log too.
-ScriptImportResult RunImportScriptFile(fb::Connection& database, const QString& path, const TextLog& log);
+ScriptImportResult RunImportScriptFile(fb::Connection& database, const QString& path, const TextLog& log,
+                                       const ScriptImportPrepare& prepare = {});
 // The same for a script already read.
-ScriptImportResult RunImportScript(fb::Connection& database, const QString& text, const TextLog& log);
+ScriptImportResult RunImportScript(fb::Connection& database, const QString& text, const TextLog& log,
+                                   const ScriptImportPrepare& prepare = {});
 
 // The statement (between the semicolons around it) at line/column (from 1) of script; empty when out of range.
 QString StatementAt(const QString& script, int line, int column);

@@ -51,6 +51,7 @@ public:
     void AddValue(const QString& column, const QVariant& value);
     QString BuildStatement(Kind kind, const QString& table, const QString& suffix) const;
     bool isEmpty() const { return names_.isEmpty(); }
+    const QStringList& columns() const { return names_; }
 
 private:
     QStringList names_;

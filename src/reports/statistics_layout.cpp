@@ -3,6 +3,7 @@
 
 #include "config/delphi_format.h"
 #include "config/message_table.h"
+#include "reports/page_furniture.h"
 #include "reports/rave_make.h"
 #include "reports/report_data.h"
 #include "reports/report_project.h"
@@ -26,13 +27,6 @@ const QString kSumFormat = QStringLiteral("#,##0");
 constexpr double kColumnGap = 0.08;
 // A further line of a text that takes more than one.
 constexpr double kLineHeight = 0.16;
-
-// A text literal of a report expression: the text between double quotes, a quote inside doubled.
-QString literal(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + t + QLatin1Char('"');
-}
 
 // Shortens the group texts f1..fn to their column, so that a long name never runs into the next column;
 // the cut is marked with an ellipsis. Font metrics need a GUI application; without one the texts stay.
@@ -146,16 +140,7 @@ void LayOutStatistics(TRaveMake& make, TRvProject& project, const PrinterFacts& 
     make.BindData(std::make_unique<FittingSource>(std::move(source), n, col.levelWidth - kColumnGap));
     make.SetFont(kFontSize, kFontName);
 
-    const QString madeAt =
-        FormatText(Message(QStringLiteral("l.keszult")), {input.now.toString(QStringLiteral("yyyy-MM-dd HH:mm"))});
-    make.AddPageText(QStringLiteral("keszult"), madeAt, make.MarginTop, make.MarginLeft, 0, JustifyLeft);
-    TRaveMake::AddFontStyle(make.Text->Font, FontItalic, 0, {});
-    make.AddPageDataText(QStringLiteral("pagenumber"),
-                         literal(Message(QStringLiteral("prtstat.lap")) + QStringLiteral(": ")) +
-                             QStringLiteral("+Report.CurrentPage+\" / \"+Report.TotalPages"),
-                         2.0, pageWidth - make.MarginRight - 2.0, make.Page->PageHeight - make.MarginBottom,
-                         JustifyRight);
-    TRaveMake::AddFontStyle(make.DataText->Font, FontItalic, 0, {});
+    AddMadeAtAndPageNumber(make, input.now);
 
     make.AddRegion(QStringLiteral("Region1"));
     make.AddDetailBand();

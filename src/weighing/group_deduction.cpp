@@ -2,6 +2,8 @@
 #include "weighing/group_deduction.h"
 
 #include "data/firebird.h"
+#include "data/sql_helpers.h"
+#include "weighing/audit_trail.h"
 
 namespace merleg {
 namespace {
@@ -50,8 +52,9 @@ int ApplyGroupDeduction(fb::Connection& weighing, const std::vector<GroupDeducti
     fb::Transaction transaction(weighing);
     try {
         fb::Statement st(weighing, &transaction);
-        st.prepare(QStringLiteral("UPDATE TMERLEG SET ELOROSTA=:elorosta, ROSTA=:rosta, VIZELVONAS=:vizelvonas, "
-                                  "TISZTA=:tiszta, SZEMET=:szemet, VIZ=:viz WHERE MERLEGID=:merlegid"));
+        const QStringList columns{QStringLiteral("ELOROSTA"), QStringLiteral("ROSTA"),  QStringLiteral("VIZELVONAS"),
+                                  QStringLiteral("TISZTA"),   QStringLiteral("SZEMET"), QStringLiteral("VIZ")};
+        const AuditActor actor = CurrentAuditActor();
         int done = 0;
         for (const GroupDeductionChange& c : changes) {
             if (progress && !progress(done, total)) {
@@ -59,14 +62,16 @@ int ApplyGroupDeduction(fb::Connection& weighing, const std::vector<GroupDeducti
                 transaction.rollback();
                 return 0;
             }
-            st.bind(QStringLiteral("elorosta"), c.result.elorosta);
-            st.bind(QStringLiteral("rosta"), c.result.rosta);
-            st.bind(QStringLiteral("vizelvonas"), c.result.vizelvonas);
-            st.bind(QStringLiteral("tiszta"), c.result.tiszta);
-            st.bind(QStringLiteral("szemet"), c.szemet);
-            st.bind(QStringLiteral("viz"), c.viz);
-            st.bind(QStringLiteral("merlegid"), c.merlegid);
-            st.execute();
+            // Each ticket's trail goes into the same transaction: the whole setting is kept or none of it.
+            const QString sql = QStringLiteral("UPDATE TMERLEG SET ELOROSTA=%1, ROSTA=%2, VIZELVONAS=%3, TISZTA=%4, "
+                                               "SZEMET=%5, VIZ=%6 WHERE MERLEGID=%7")
+                                    .arg(c.result.elorosta)
+                                    .arg(c.result.rosta)
+                                    .arg(c.result.vizelvonas)
+                                    .arg(c.result.tiszta)
+                                    .arg(FloatLiteral(c.szemet), FloatLiteral(c.viz))
+                                    .arg(c.merlegid);
+            RunAuditedTicketChange(st, sql, AuditOperation::GroupSetting, columns, actor);
             ++done;
         }
         st.close();

@@ -72,6 +72,10 @@ ListConditions FilterStr(const ListFilterState& s) {
                     LikeFilter(QStringLiteral("a.DEF"),
                                QLatin1Char('%') + e.name + QLatin1Char('=') + e.value + QLatin1Char('%'));
 
+    if (s.handOrChanged)
+        tail += QStringLiteral(" AND (a.KEZIBTTO=1 OR a.KEZITARA=1 OR EXISTS (SELECT 1 FROM TNAPLO n "
+                               "WHERE n.MERLEGID=a.MERLEGID AND n.LEZART=1))");
+
     out.list = head + range + tail;
     out.earlier = head + before + tail;
     return out;
@@ -143,6 +147,8 @@ QString PrtSzukitesiFeltetelek(const FilterDescriptionInput& in) {
     for (const ExtraFilterValue& e : in.extras)
         if (!e.value.isEmpty())
             parts << e.name + QLatin1Char(' ') + e.value;
+    if (in.handOrChanged)
+        parts << Message(QStringLiteral("fmain.chkkezimod"));
     return parts.join(QStringLiteral(", "));
 }
 

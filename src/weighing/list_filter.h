@@ -35,6 +35,8 @@ struct ListFilterState {
     QString remark; // emj, used as typed
     QString DeliveryNoteFilter;
     std::vector<ExtraFilterValue> extras; // in creation order; empty values are skipped
+    // Only tickets with a weight typed by hand or changed after their closing (the trail says so).
+    bool handOrChanged = false;
     QDateTime CumulationStart = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
 };
 
@@ -72,6 +74,7 @@ struct FilterDescriptionInput {
     QString remark;
     QString DeliveryNoteFilter;
     std::vector<ExtraFilterValue> extras; // name = the field's caption here
+    bool handOrChanged = false;
 };
 // The parts of the filter joined by ", " (for the status bar).
 QString PrtSzukitesiFeltetelek(const FilterDescriptionInput& input);

@@ -8,6 +8,7 @@
 #include "data/firebird.h"
 #include "data/list_queries.h"
 #include "data/sql_helpers.h"
+#include "weighing/audit_trail.h"
 
 #include <QStringList>
 
@@ -25,9 +26,9 @@ QString idLiteral(int id) {
     return QuoteText(QString::number(id));
 }
 
-// Runs one UPDATE or DELETE ... RETURNING MERLEGID with a hard commit; true when a row was hit.
-bool changeOne(fb::Statement& statement, const QString& sql) {
-    return ExecSqlReturning(statement, sql, QStringLiteral("MERLEGID"), true) != 0;
+// Runs one UPDATE or DELETE of a ticket with its trail, committed at once; true when a row was hit.
+bool changeOne(fb::Statement& statement, const QString& sql, AuditOperation operation) {
+    return ExecAuditedTicketChange(statement, sql, operation, {QStringLiteral("FLAG")}) != 0;
 }
 
 } // namespace
@@ -161,13 +162,11 @@ void SaveTicket(fb::Statement& st, Tmerlegjegy& t) {
     QString sql;
     if (insert) {
         b.AddValue(QStringLiteral("CRIDO"), QStringLiteral("NOW"));
-        sql =
-            b.BuildStatement(RowBuilder::Kind::Insert, QStringLiteral("TMERLEG"), QStringLiteral("RETURNING MERLEGID"));
+        sql = b.BuildStatement(RowBuilder::Kind::Insert, QStringLiteral("TMERLEG"), QString());
     } else {
         // The update returns the id too: no row back means the ticket was deleted at another workstation.
         sql = b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"),
-                               QStringLiteral("WHERE MERLEGID=") + idLiteral(t.MERLEGID) +
-                                   QStringLiteral(" RETURNING MERLEGID"));
+                               QStringLiteral("WHERE MERLEGID=") + idLiteral(t.MERLEGID));
         if (!cleared.isEmpty()) {
             const QString head = QStringLiteral("UPDATE TMERLEG SET");
             sql.insert(head.size(),
@@ -188,9 +187,8 @@ void SaveTicket(fb::Statement& st, Tmerlegjegy& t) {
         if (def.isActive())
             def.rollback();
         st.transaction().start();
-        logSql(sql);
-        st.execute(sql);
-        const qint64 id = returnedId();
+        // The trail of a weighed ticket is written with the change, in the same transaction.
+        const qint64 id = RunAuditedTicketChange(st, sql, AuditOperation::Edited, {}, CurrentAuditActor());
         if (id == 0)
             throw fb::Error(QStringLiteral("The ticket %1 no longer exists.").arg(t.MERLEGID));
         t.MERLEGID = static_cast<int>(id);
@@ -243,16 +241,15 @@ TicketNumber CloseTicket(fb::Connection& weighing, int id, const Clock& clock, c
             st.close();
             if (options.afterSerialRead)
                 options.afterSerialRead();
-            const QString sql = QStringLiteral("UPDATE TMERLEG SET MEV=:mev, MSRSZ=:msrsz, FLAG='C', PRINTIDO='NOW' "
-                                               "WHERE MERLEGID=:id AND MSRSZ=0 RETURNING MSRSZ");
-            logSql(sql);
-            st.prepare(sql);
-            st.bind(QStringLiteral("mev"), year);
-            st.bind(QStringLiteral("msrsz"), serial);
-            st.bind(QStringLiteral("id"), id);
-            st.execute();
-            const bool written = st.next() && !st.isNull(0);
-            st.close();
+            const QString sql = QStringLiteral("UPDATE TMERLEG SET MEV=%1, MSRSZ=%2, FLAG='C', PRINTIDO='NOW' "
+                                               "WHERE MERLEGID=%3 AND MSRSZ=0")
+                                    .arg(year)
+                                    .arg(serial)
+                                    .arg(id);
+            const bool written = RunAuditedTicketChange(st, sql, AuditOperation::Closed,
+                                                        {QStringLiteral("MEV"), QStringLiteral("MSRSZ"),
+                                                         QStringLiteral("FLAG"), QStringLiteral("PRINTIDO")},
+                                                        CurrentAuditActor()) != 0;
             if (!written) {
                 // Numbered by someone else since the first read: look again.
                 tr.rollback();
@@ -272,18 +269,24 @@ TicketNumber CloseTicket(fb::Connection& weighing, int id, const Clock& clock, c
 }
 
 bool VoidTicket(fb::Statement& statement, int id) {
-    return changeOne(statement, QStringLiteral("UPDATE TMERLEG SET FLAG='D' WHERE MERLEGID=") + idLiteral(id) +
-                                    QStringLiteral(" AND MSRSZ>0 RETURNING MERLEGID"));
+    return changeOne(statement,
+                     QStringLiteral("UPDATE TMERLEG SET FLAG='D' WHERE MERLEGID=") + idLiteral(id) +
+                         QStringLiteral(" AND MSRSZ>0"),
+                     AuditOperation::Voided);
 }
 
 bool RestoreTicket(fb::Statement& statement, int id) {
-    return changeOne(statement, QStringLiteral("UPDATE TMERLEG SET FLAG='C' WHERE MERLEGID=") + idLiteral(id) +
-                                    QStringLiteral(" AND MSRSZ>0 RETURNING MERLEGID"));
+    return changeOne(statement,
+                     QStringLiteral("UPDATE TMERLEG SET FLAG='C' WHERE MERLEGID=") + idLiteral(id) +
+                         QStringLiteral(" AND MSRSZ>0"),
+                     AuditOperation::Restored);
 }
 
 bool DeleteOpenTicket(fb::Statement& statement, int id) {
-    return changeOne(statement, QStringLiteral("DELETE FROM TMERLEG WHERE MERLEGID=") + idLiteral(id) +
-                                    QStringLiteral(" AND MSRSZ=0 RETURNING MERLEGID"));
+    return changeOne(statement,
+                     QStringLiteral("DELETE FROM TMERLEG WHERE MERLEGID=") + idLiteral(id) +
+                         QStringLiteral(" AND MSRSZ=0"),
+                     AuditOperation::Deleted);
 }
 
 QString TicketDisplayId(const QString& pre, int mev, int msrsz) {

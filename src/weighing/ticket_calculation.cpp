@@ -3,6 +3,7 @@
 
 #include "base/text_utils.h"
 #include "data/sql_helpers.h"
+#include "weighing/audit_trail.h"
 #include "weighing/ticket.h"
 #include "weighing/ticket_list_model.h"
 
@@ -103,10 +104,11 @@ int RecalculateDrying(const std::vector<DryingRow>& rows, fb::Statement& stateme
         b.AddValue(QStringLiteral("ROSTA"), r.rosta);
         b.AddValue(QStringLiteral("VIZELVONAS"), r.vizelvonas);
         b.AddValue(QStringLiteral("TISZTA"), r.tiszta);
-        ExecSql(statement,
-                b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"),
-                                 QStringLiteral("WHERE MERLEGID=") + QuoteText(QString::number(row.merlegid))),
-                true);
+        ExecAuditedTicketChange(
+            statement,
+            b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"),
+                             QStringLiteral("WHERE MERLEGID=") + QuoteText(QString::number(row.merlegid))),
+            AuditOperation::Recalculated, b.columns());
         ++written;
     }
     if (progress && done == total)

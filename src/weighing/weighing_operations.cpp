@@ -8,6 +8,7 @@
 #include "config/message_table.h"
 #include "data/firebird.h"
 #include "data/sql_helpers.h"
+#include "weighing/audit_trail.h"
 #include "weighing/drying_calculation.h"
 
 #include <QStringList>
@@ -129,10 +130,10 @@ QuickWeighingResult Merlegjegymeres(WeighingEnvironment& env, int merlegid, cons
     }
     // Only an open ticket is weighed: another workstation may have closed it since the list was read.
     const qint64 written =
-        ExecSqlReturning(env.mkSQL,
-                         b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"),
-                                          whereTicket(merlegid) + QStringLiteral(" AND MSRSZ=0 RETURNING MERLEGID")),
-                         QStringLiteral("MERLEGID"), true);
+        ExecAuditedTicketChange(env.mkSQL,
+                                b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"),
+                                                 whereTicket(merlegid) + QStringLiteral(" AND MSRSZ=0")),
+                                gross ? AuditOperation::WeighedGross : AuditOperation::WeighedTare, b.columns());
     if (written == 0)
         return result;
     if (env.snapshotsEnabled)
@@ -213,7 +214,8 @@ bool MerlegjegyBttoTaraCsere(WeighingEnvironment& env, int merlegid) {
     QString sql = b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"), whereTicket(merlegid));
     sql = withTime(sql, QStringLiteral("BTTOIDO"), t.BTTOIDO);
     sql = withTime(sql, QStringLiteral("TARAIDO"), t.TARAIDO);
-    ExecSql(env.mkSQL, sql, true);
+    ExecAuditedTicketChange(env.mkSQL, sql, AuditOperation::Swapped,
+                            b.columns() + QStringList{QStringLiteral("BTTOIDO"), QStringLiteral("TARAIDO")});
     return true;
 }
 
@@ -268,10 +270,9 @@ int MakeKlon(WeighingEnvironment& env, int merlegid, bool full) {
         vehicle.close();
         reading.commit();
     }
-    return static_cast<int>(ExecSqlReturning(
-        env.mkSQL,
-        b.BuildStatement(RowBuilder::Kind::Insert, QStringLiteral("TMERLEG"), QStringLiteral("RETURNING MERLEGID")),
-        QStringLiteral("MERLEGID"), true));
+    return static_cast<int>(ExecAuditedTicketChange(
+        env.mkSQL, b.BuildStatement(RowBuilder::Kind::Insert, QStringLiteral("TMERLEG"), QString()),
+        AuditOperation::Cloned));
 }
 
 int OfferFullClone(WeighingEnvironment& env, int merlegid) {
@@ -368,8 +369,9 @@ QString PutSzallLevSrsz(WeighingEnvironment& env, int merlegid, bool silent) {
     RowBuilder b;
     b.AddValue(QStringLiteral("SZALLIDC"), number);
     b.AddValue(QStringLiteral("SZALLIDO"), QStringLiteral("NOW"));
-    ExecSql(env.mkSQL, b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"), whereTicket(merlegid)),
-            true);
+    ExecAuditedTicketChange(
+        env.mkSQL, b.BuildStatement(RowBuilder::Kind::Update, QStringLiteral("TMERLEG"), whereTicket(merlegid)),
+        AuditOperation::DeliveryNote, b.columns());
     refreshList(env, merlegid);
     return number;
 }

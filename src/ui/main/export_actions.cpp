@@ -16,6 +16,8 @@
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
 #include "ui/weighing/group_deduction_dialog.h"
+#include "weighing/audit_trail.h"
+#include "weighing/audit_trail.h"
 #include "weighing/data_queries.h"
 #include "weighing/drying_calculation.h"
 #include "weighing/list_filter.h"
@@ -214,7 +216,12 @@ void ExportActions::scriptImport(bool systemDatabase) {
         return;
     main_.TetlensegFelfuggeszt();
     const TextLog log(QDir(data->ProgramFolder).filePath(QStringLiteral("!adatimport.log")), &main_.clock());
-    const ScriptImportResult r = RunImportScriptFile(systemDatabase ? data->dbvk() : data->dbmerleg(), path, log);
+    // Ticket changes of an import enter the trail in the import's own transaction.
+    ScriptImportPrepare armTrail;
+    if (!systemDatabase)
+        armTrail = [](fb::Statement& st) { ArmTrailForStatements(st, AuditOperation::Import); };
+    const ScriptImportResult r =
+        RunImportScriptFile(systemDatabase ? data->dbvk() : data->dbmerleg(), path, log, armTrail);
     switch (r.status) {
     case ScriptImportResult::Status::Done:
         inform(caption, Message(QStringLiteral("import.kesz")), false);

@@ -27,6 +27,7 @@
 #include "weighing/ticket_list_actions.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -362,6 +364,9 @@ void ListPage::buildControls() {
     emj->setInsertPolicy(QComboBox::NoInsert);
     emj->setMinimumWidth(140);
     searchOnEnter(emj);
+    // Tickets whose weight was typed by hand or that were changed after their closing.
+    chkkezimod = new QCheckBox(QStringLiteral("kézi súly / módosított"), filters_);
+    chkkezimod->setObjectName(QStringLiteral("chkkezimod"));
 
     auto* actions = new QWidget(filters_);
     actions->setObjectName(QStringLiteral("pnlfilterbtns"));
@@ -387,6 +392,7 @@ void ListPage::buildControls() {
     filters_->addField(lmpartner, empartner);
     filters_->addField(lmfuvar, emfuvar);
     filters_->addField(lbmj, emj);
+    filters_->addField(nullptr, chkkezimod);
     filters_->setTrailing(actions);
     v->addWidget(filters_);
 
@@ -405,6 +411,7 @@ void ListPage::buildControls() {
         connect(e, &QLineEdit::returnPressed, this, &ListPage::btnfilterClick);
 
     connect(btnfilter, &QPushButton::clicked, this, &ListPage::btnfilterClick);
+    connect(chkkezimod, &QCheckBox::toggled, this, &ListPage::btnfilterClick);
     connect(btnfilternull, &QToolButton::clicked, this, &ListPage::btnfilternullClick);
     connect(btnfiltermore, &QToolButton::clicked, this, &ListPage::openFilterMore);
     connect(btnmedit, &QPushButton::clicked, this, &ListPage::btnmeditClick);
@@ -647,6 +654,7 @@ ListFilterState ListPage::filterState() const {
     s.SelMoveType = SelMoveType;
     s.remark = emj->currentText();
     s.DeliveryNoteFilter = DeliveryNoteFilter;
+    s.handOrChanged = chkkezimod->isChecked();
     for (const ExtraFilterControl& c : extras_)
         s.extras.push_back({c.value->objectName().mid(3), c.text()});
     s.CumulationStart = CumulationStart;
@@ -844,6 +852,7 @@ QString ListPage::PrtSzukitesiFeltetelek() {
     in.carrier = emfuvar->text();
     in.remark = emj->currentText();
     in.DeliveryNoteFilter = DeliveryNoteFilter;
+    in.handOrChanged = chkkezimod->isChecked();
     for (const ExtraFilterControl& c : extras_)
         in.extras.push_back({c.field->label, c.text()});
     const QString text = merleg::PrtSzukitesiFeltetelek(in);
@@ -915,6 +924,10 @@ void ListPage::btnfilternullClick() {
     }
     SelArticle = SelPartner = SelCarrier = SelMoveType = 0;
     DeliveryNoteFilter.clear();
+    {
+        const QSignalBlocker quiet(chkkezimod); // the filter is applied once, below
+        chkkezimod->setChecked(false);
+    }
     for (const ExtraFilterControl& c : extras_) {
         c.setText(QString());
         c.caption->setProperty("tag", 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QIdentityProxyModel;
@@ -135,6 +136,7 @@ public:
     QLineEdit* emfuvar = nullptr;
     QLabel* lbmj = nullptr;
     QComboBox* emj = nullptr;
+    QCheckBox* chkkezimod = nullptr;
     QPushButton* btnfilter = nullptr;
     QToolButton* btnfilternull = nullptr;
     QToolButton* btnfiltermore = nullptr;

@@ -48,6 +48,7 @@
 #include "ui/scale/weight_label.h"
 #include "ui/window_scaling.h"
 #include "ui/window_translation.h"
+#include "weighing/audit_trail.h"
 #include "weighing/data_queries.h"
 #include "weighing/drying_calculation.h"
 
@@ -420,6 +421,8 @@ bool Tfmerlegmain::Prepare() {
     accounts_ = std::make_unique<UserAccounts>(data_->dbvk());
     if (!Login(this, data_->user, data_->LoginSwitch(), *accounts_, clock_))
         return false;
+    // Every ticket change of the run is recorded under this user.
+    SetCurrentAuditActor(ActorOfRun(data_->user, WorkstationName()));
     // Step 5: the users tab by the rights of the user.
     TData* data = data_;
     options->usersTab->Attach({data_->user, accounts_.get(), data_->user.LoginRequired,

@@ -1,17 +1,23 @@
 // The main window's side of the ticket window: a new ticket (btnmainnew, Insert), editing or viewing the
 // selected one (F4, double click), with the refresh timer and the scale handed over around it.
 #include "app/data_module.h"
+#include "base/clock.h"
 #include "base/text_utils.h"
 #include "masterdata/browse_sources.h"
+#include "reports/audit_trail_report.h"
+#include "reports/report_model.h"
 #include "scale/scale_module.h"
 #include "scale/snapshot_collector.h"
+#include "ui/dialogs/write_failure.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
+#include "ui/main/ticket_printing.h"
 #include "ui/main/weighing_actions.h"
 #include "ui/weighing/ticket_view.h"
 #include "ui/weighing/ticket_window.h"
 #include "weighing/data_queries.h"
 #include "weighing/list_filter.h"
+#include "weighing/weighing_operations.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -98,6 +104,23 @@ TicketViewContext Tfmerlegmain::ticketViewContext() {
     context.fields = data_->queries().extraFields();
     context.prefix = data_->ticketPrefix;
     context.imageStore = data_->settings().value(QStringLiteral("merleg"), QStringLiteral("img1.tar")).trimmed();
+    context.printTrail = [this](QWidget* owner, int merlegid) {
+        try {
+            Tmerlegjegy t;
+            ClearTicket(t, data_->ticketPrefix);
+            if (!LoadTicket(data_->mkSQL(), t, merlegid))
+                return;
+            const AuditTrailReportInput input{TicketDisplayId(t.PRE, t.MEV, t.MSRSZ), TicketShortText(t),
+                                              clock().now()};
+            RunAuditTrailReport(data_->dbmerleg(), merlegid, input, printing().project(), printing().reports());
+        } catch (const fb::Error& e) {
+            ReportActionFailure(owner, QStringLiteral("nyomtatashiba"), {e.message()}, e.message(),
+                                QStringLiteral("fb::Error"), owner);
+        } catch (const ReportError& e) {
+            ReportActionFailure(owner, QStringLiteral("nyomtatashiba"), {e.message()}, e.message(),
+                                QStringLiteral("ReportError"), owner);
+        }
+    };
     return context;
 }
 

@@ -2,18 +2,22 @@
 #include "ui/weighing/ticket_view.h"
 
 #include "config/message_table.h"
+#include "data/firebird.h"
 #include "ui/dialogs/screen_fit.h"
 #include "ui/images/gallery_window.h"
 #include "ui/main/icons.h"
 #include "ui/window_translation.h"
+#include "weighing/audit_trail.h"
 #include "weighing/ticket_summary.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace merleg {
@@ -83,7 +87,31 @@ TMerlegView::TMerlegView(TicketViewContext context, QWidget* parent) : QDialog(p
     columns->addWidget(pninfo, 0, Qt::AlignTop);
     columns->addWidget(pnkieg, 0, Qt::AlignTop);
     columns->addStretch(1);
-    scroll->setWidget(body);
+
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(body);
+    lnaplo = new QLabel(QStringLiteral("Módosítások"), page);
+    lnaplo->setObjectName(QStringLiteral("lnaplo"));
+    lnaplo->setContentsMargins(kMargin, 0, kMargin, 0);
+    grnaplo = new QTreeWidget(page);
+    grnaplo->setObjectName(QStringLiteral("grnaplo"));
+    grnaplo->setRootIsDecorated(false);
+    grnaplo->setUniformRowHeights(true);
+    grnaplo->setAlternatingRowColors(true);
+    grnaplo->setSelectionMode(QAbstractItemView::NoSelection);
+    grnaplo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grnaplo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grnaplo->header()->setStretchLastSection(true);
+    auto* trail = new QHBoxLayout;
+    trail->setContentsMargins(kMargin, 0, kMargin, kMargin);
+    trail->addWidget(grnaplo);
+    pageLayout->addWidget(lnaplo);
+    pageLayout->addLayout(trail);
+    pageLayout->addStretch(1);
+    scroll->setWidget(page);
 
     pnbottom = new QWidget(this);
     pnbottom->setObjectName(QStringLiteral("pnbottom"));
@@ -100,12 +128,16 @@ TMerlegView::TMerlegView(TicketViewContext context, QWidget* parent) : QDialog(p
     };
     btnbtto = photoButton("btnbtto", "Bruttó mérlegelés fotói");
     btntara = photoButton("btntara", "Tára mérlegelés fotói");
+    btnnaplo = photoButton("btnnaplo", "Módosítások nyomtatása");
+    btnnaplo->setIcon(MainIcon(QStringLiteral("print")));
+    btnnaplo->setText(QStringLiteral("Napló"));
     btnok = new QPushButton(QStringLiteral("OK"), pnbottom);
     btnok->setObjectName(QStringLiteral("btnok"));
     btnok->setDefault(true);
     connect(btnok, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnbtto, &QToolButton::clicked, this, &TMerlegView::btnbttoClick);
     connect(btntara, &QToolButton::clicked, this, &TMerlegView::btntaraClick);
+    connect(btnnaplo, &QToolButton::clicked, this, &TMerlegView::btnnaploClick);
 
     // The photo buttons on the left, OK in the middle of the window.
     auto* bottom = new QGridLayout(pnbottom);
@@ -113,6 +145,7 @@ TMerlegView::TMerlegView(TicketViewContext context, QWidget* parent) : QDialog(p
     auto* photos = new QHBoxLayout;
     photos->addWidget(btnbtto);
     photos->addWidget(btntara);
+    photos->addWidget(btnnaplo);
     photos->addStretch(1);
     bottom->addLayout(photos, 0, 0);
     bottom->addWidget(btnok, 0, 1, Qt::AlignCenter);
@@ -126,7 +159,8 @@ TMerlegView::TMerlegView(TicketViewContext context, QWidget* parent) : QDialog(p
     layout->addWidget(pnbottom);
 
     setTabOrder(btnbtto, btntara);
-    setTabOrder(btntara, btnok);
+    setTabOrder(btntara, btnnaplo);
+    setTabOrder(btnnaplo, btnok);
     TranslateWindow(this, QStringLiteral("fmerlegview"));
 }
 
@@ -165,11 +199,61 @@ bool TMerlegView::SetTicket(int merlegid) {
         valueHeight = std::max(valueHeight, extraValues.height());
     }
     width = std::max(width, pnbottom->sizeHint().width());
-    const int height = valueHeight + 2 * kMargin + kBottomHeight;
+    const int trailHeight = fillTrail();
+    if (trailHeight > 0)
+        width = std::max(width, grnaplo->header()->length() + 2 * kMargin + 2 * grnaplo->frameWidth());
+    const int height = valueHeight + 2 * kMargin + kBottomHeight + trailHeight;
     resize(width, height);
     FitToScreen(this);
     btnok->setFocus();
     return true;
+}
+
+int TMerlegView::fillTrail() {
+    grnaplo->clear();
+    grnaplo->setHeaderLabels({Message(QStringLiteral("naplo.ido")), Message(QStringLiteral("naplo.felhasznalo")),
+                              Message(QStringLiteral("naplo.munkahely")), Message(QStringLiteral("naplo.muvelet")),
+                              Message(QStringLiteral("naplo.oszlop")), Message(QStringLiteral("naplo.regi")),
+                              Message(QStringLiteral("naplo.uj"))});
+    const std::vector<AuditStep> steps = GroupAuditSteps(ReadAuditTrail(ctx_.mkSQL->connection(), t_.MERLEGID));
+    for (const AuditStep& step : steps) {
+        // The step's who and when stand on its first line only; its further lines list the other columns.
+        const std::vector<AuditChange> changes = step.changes.empty() ? std::vector<AuditChange>{{}} : step.changes;
+        bool first = true;
+        for (const AuditChange& c : changes) {
+            auto* item = new QTreeWidgetItem(grnaplo);
+            if (first) {
+                item->setText(0, FormatTicketTime(step.time));
+                item->setText(1, step.user);
+                item->setText(2, step.workstation);
+                item->setText(3, AuditOperationText(step.operation));
+            }
+            item->setText(4, c.column.isEmpty() ? QString() : AuditColumnCaption(c.column));
+            item->setText(5, c.oldValue);
+            item->setText(6, c.newValue);
+            first = false;
+        }
+    }
+    const bool any = !steps.empty();
+    lnaplo->setText(Message(QStringLiteral("fmerlegview.lnaplo")));
+    lnaplo->setVisible(any);
+    grnaplo->setVisible(any);
+    btnnaplo->setVisible(any && ctx_.printTrail);
+    if (!any)
+        return 0;
+    for (int c = 0; c < grnaplo->columnCount(); ++c)
+        grnaplo->resizeColumnToContents(c);
+    const int rows = grnaplo->topLevelItemCount();
+    const int rowHeight = grnaplo->sizeHintForRow(0);
+    // The whole trail is shown; the window scrolls when it grows taller than the screen.
+    const int height = grnaplo->header()->sizeHint().height() + rows * rowHeight + 2 * grnaplo->frameWidth() + 2;
+    grnaplo->setFixedHeight(height);
+    return height + lnaplo->sizeHint().height() + kMargin;
+}
+
+void TMerlegView::btnnaploClick() {
+    if (ctx_.printTrail && t_.MERLEGID > 0)
+        ctx_.printTrail(this, t_.MERLEGID);
 }
 
 void TMerlegView::openGallery(const QString& list, const char* titleKey) {

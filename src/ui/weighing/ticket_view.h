@@ -1,5 +1,5 @@
-// TMerlegView, the read-only view of one weighing ticket: its summary in two columns and the buttons that open
-// the snapshots of its gross and tare weighing.
+// TMerlegView, the read-only view of one weighing ticket: its summary in two columns, the trail of its changes
+// and the buttons that open the snapshots of its gross and tare weighing.
 #pragma once
 
 #include "data/extra_fields.h"
@@ -14,6 +14,7 @@ class QLabel;
 class QScrollArea;
 class QPushButton;
 class QToolButton;
+class QTreeWidget;
 class QWidget;
 
 namespace merleg {
@@ -30,6 +31,8 @@ struct TicketViewContext {
     QString imageStore; // the picture store folder of the snapshots
     // Opens a gallery (folder, list, title); the real one by default, tests record what was asked.
     std::function<void(QWidget*, const QString&, const QString&, const QString&)> showGallery;
+    // Prints the trail of a ticket (owner, ticket id); without it the print button stays hidden.
+    std::function<void(QWidget*, int)> printTrail;
 };
 
 class TMerlegView : public QDialog {
@@ -44,6 +47,7 @@ public:
 
     void btnbttoClick();
     void btntaraClick();
+    void btnnaploClick();
 
     QWidget* pninfo = nullptr;
     QLabel* lbmjnev = nullptr;
@@ -55,9 +59,15 @@ public:
     QToolButton* btnbtto = nullptr;
     QToolButton* btntara = nullptr;
     QPushButton* btnok = nullptr;
+    // The trail of the ticket's changes: one line per changed column, shown when there is a trail.
+    QLabel* lnaplo = nullptr;
+    QTreeWidget* grnaplo = nullptr;
+    QToolButton* btnnaplo = nullptr;
 
 private:
     void openGallery(const QString& list, const char* titleKey);
+    // Fills the trail; its height (0 when the ticket has none).
+    int fillTrail();
 
     QScrollArea* scroll_ = nullptr;
     TicketViewContext ctx_;

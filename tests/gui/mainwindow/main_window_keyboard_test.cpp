@@ -68,11 +68,12 @@ TEST_F(MainWindowKeys, TabLeavesTheGridAndWalksTheListPageInReadingOrder) {
     const QStringList& forward = walk.forward;
     // The grid is left at the first Tab, then the page is read row by row, then the side bar. Of the movement
     // types only the chosen one takes a Tab stop (checked below).
-    const QStringList page = {"grmerlegview", "btnmedit", "btnprint", "btnmdel",   "btnbtto",
-                              "btntara",      "btnlezar", "btnmklon", "btnView",   "rgmnem/QRadioButton",
-                              "dttol",        "dtig",     "lmfrsz",   "emfrsz",    "lmcikk",
-                              "emcikk",       "lmnem",    "emmnem",   "lmpartner", "empartner",
-                              "lmfuvar",      "emfuvar",  "emj",      "btnfilter", "btnfilternull"};
+    const QStringList page = {"grmerlegview", "btnmedit", "btnprint", "btnmdel",    "btnbtto",
+                              "btntara",      "btnlezar", "btnmklon", "btnView",    "rgmnem/QRadioButton",
+                              "dttol",        "dtig",     "lmfrsz",   "emfrsz",     "lmcikk",
+                              "emcikk",       "lmnem",    "emmnem",   "lmpartner",  "empartner",
+                              "lmfuvar",      "emfuvar",  "emj",      "chkkezimod", "btnfilter",
+                              "btnfilternull"};
     ASSERT_GE(forward.size(), page.size()) << forward.join(", ").toStdString();
     EXPECT_EQ(forward.mid(0, page.size()), page) << forward.join(", ").toStdString();
     const QStringList sideBar = forward.mid(page.size());
