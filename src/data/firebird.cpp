@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <firebird/Interface.h>
@@ -229,6 +230,7 @@ Connection::Connection() {
 }
 
 Connection::~Connection() {
+    kept_.clear();
     close();
     default_.reset();
 }
@@ -290,6 +292,18 @@ void Connection::close() {
         }
         attachment_ = nullptr;
     }
+}
+
+Statement& Connection::keptStatement(const QString& sql, Transaction& transaction) {
+    auto it = std::find_if(kept_.begin(), kept_.end(), [&](const auto& st) { return st->sql() == sql; });
+    if (it == kept_.end()) {
+        auto st = std::make_unique<Statement>(*this, &transaction);
+        st->prepare(sql);
+        kept_.push_back(std::move(st));
+        return *kept_.back();
+    }
+    (*it)->setTransaction(transaction);
+    return **it;
 }
 
 void Connection::registerTransaction(Transaction* t) {
@@ -404,6 +418,13 @@ Statement::Statement(Connection& connection, Transaction* transaction)
 
 Statement::~Statement() {
     freeStatement();
+}
+
+void Statement::setTransaction(Transaction& transaction) {
+    if (&transaction.connection() != connection_)
+        throw Error(QStringLiteral("The transaction belongs to another connection."));
+    close();
+    transaction_ = &transaction;
 }
 
 void Statement::freeStatement() noexcept {

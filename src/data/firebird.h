@@ -57,6 +57,7 @@ struct ConnectOptions {
 };
 
 class Transaction;
+class Statement;
 
 // One attachment to one database.
 class Connection {
@@ -81,6 +82,10 @@ public:
     // Runs one statement without parameters in its own transaction, committed at once.
     void executeImmediate(const QString& sql);
 
+    // A statement kept prepared for as long as the connection lives, one per text: for statements run very often
+    // (the trail of every ticket change). It runs in the given transaction; its cursor is closed first.
+    Statement& keptStatement(const QString& sql, Transaction& transaction);
+
     Firebird::IAttachment* handle() const { return attachment_; }
     // How many times the connection has attached; a statement prepared under an earlier count is stale.
     quint64 attachCount() const { return attachCount_; }
@@ -96,6 +101,7 @@ private:
     quint64 attachCount_ = 0;
     std::vector<Transaction*> transactions_; // other transactions on this connection, rolled back on close
     std::unique_ptr<Transaction> default_;
+    std::vector<std::unique_ptr<Statement>> kept_;
 };
 
 // A transaction on one connection. It starts automatically on first use.
@@ -131,8 +137,8 @@ private:
 
 // Where and how one column or parameter lies in a message buffer.
 struct Column {
-    QString name;   // field name (or alias when there is no field)
-    QString alias;  // name as given in the select list
+    QString name;  // field name (or alias when there is no field)
+    QString alias; // name as given in the select list
     QString relation;
     unsigned type = 0; // SQL_* without the null bit
     int subType = 0;
@@ -191,6 +197,8 @@ public:
 
     Connection& connection() const { return *connection_; }
     Transaction& transaction() const { return *transaction_; }
+    // Runs the statement's next executions in another transaction of the same connection (closes the cursor).
+    void setTransaction(Transaction& transaction);
 
     // Rewrites :name parameters as ? and returns their names in order (PSQL bodies keep their :vars).
     static QString translateNamedParameters(const QString& sql, QStringList* names);

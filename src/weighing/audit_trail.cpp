@@ -261,12 +261,14 @@ void WriteAuditStep(fb::Statement& statement, int merlegid, AuditOperation opera
     // A step given without changed columns still leaves one row: the operation itself was done.
     static const std::vector<AuditChange> none{AuditChange{}};
     const std::vector<AuditChange>& rows = changes.empty() ? none : changes;
-    fb::Statement trail(statement.connection(), &statement.transaction());
     // The rows of one step carry one time, the server's time of the first: that is how a step is told apart.
-    trail.prepare(QStringLiteral("INSERT INTO TNAPLO (MERLEGID, IDO, TRANZAKCIO, SORREND, FELHASZNALO, MUNKAHELY, "
-                                 "MUVELET, LEZART, OSZLOP, REGI, UJ) VALUES (:merlegid, COALESCE(:ido, "
-                                 "CURRENT_TIMESTAMP), CURRENT_TRANSACTION, :sorrend, :who, :workstation, :operation, "
-                                 ":closed, :col, :old, :new) RETURNING IDO"));
+    // Every ticket change writes here, so the statement stays prepared with the connection.
+    static const QString insert =
+        QStringLiteral("INSERT INTO TNAPLO (MERLEGID, IDO, TRANZAKCIO, SORREND, FELHASZNALO, MUNKAHELY, "
+                       "MUVELET, LEZART, OSZLOP, REGI, UJ) VALUES (:merlegid, COALESCE(:ido, "
+                       "CURRENT_TIMESTAMP), CURRENT_TRANSACTION, :sorrend, :who, :workstation, :operation, "
+                       ":closed, :col, :old, :new) RETURNING IDO");
+    fb::Statement& trail = statement.connection().keptStatement(insert, statement.transaction());
     QVariant time;
     int order = 0;
     for (const AuditChange& c : rows) {

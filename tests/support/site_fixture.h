@@ -20,8 +20,8 @@ public:
     QStringList steps;
 };
 
-// Creating a site takes about half a second; the first one of a test program is kept as a template and
-// copied for every later site.
+// Creating a site takes about half a second; the first one of a test program is kept as a template (in the
+// build folder, shared by the program's processes) and copied for every later site.
 class TestSite {
 public:
     TestSite();

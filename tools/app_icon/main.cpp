@@ -1,5 +1,5 @@
 // merleg-app-icon OUTDIR: writes OUTDIR/merleg.svg and OUTDIR/<N>x<N>/merleg.png for the desktop menu's sizes.
-#include "app_icon.h"
+#include "ui/app/app_icon.h"
 
 #include <QDir>
 #include <QFile>

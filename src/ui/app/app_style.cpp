@@ -2,6 +2,7 @@
 #include "ui/app/app_style.h"
 
 #include "scale/scale_ui.h"
+#include "ui/app/app_icon.h"
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -9,7 +10,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QIcon>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -269,6 +272,12 @@ void InstallAppStyle(QApplication* app) {
     app->setProperty("merlegStyled", true);
     app->setStyle(new AppStyle);
     app->setPalette(AppPalette());
+    // The icon of the desktop menu on every window and in the task bar, drawn in the sizes they ask for.
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(icon::Render(size)));
+    app->setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("merleg"));
     new FocusMarkTracker(app);
 }
 

@@ -8,8 +8,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -68,6 +71,19 @@ TEST(AppStyleContrast, TheApplicationRunsWithThePalette) {
               QPalette::ButtonText, QPalette::Highlight, QPalette::HighlightedText, QPalette::PlaceholderText})
             EXPECT_EQ(running.color(g, r), expected.color(g, r)) << g << "/" << r;
     EXPECT_NE(qobject_cast<AppStyle*>(QApplication::style()), nullptr);
+}
+
+// Every window carries the program's icon, drawn sharp in the sizes of a title bar and a task bar.
+TEST(AppStyleIcon, EveryWindowHasTheProgramsIconInSmallAndLargeSizes) {
+    const QIcon icon = QApplication::windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(48, 48)));
+    // Not an empty picture: the middle of the icon is the truck's body, not transparent.
+    const QImage picture = icon.pixmap(QSize(48, 48)).toImage();
+    EXPECT_GT(qAlpha(picture.pixel(24, 24)), 200);
+    QWidget window;
+    EXPECT_EQ(window.windowIcon().cacheKey(), icon.cacheKey());
 }
 
 struct ControlCase {

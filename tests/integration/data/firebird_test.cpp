@@ -130,6 +130,31 @@ TEST_F(FirebirdTest, CommitRetainingKeepsTheTransaction) {
     EXPECT_EQ(st.integer(0), 1);
 }
 
+// A kept statement is prepared once per connection and runs in whichever transaction it is given: a rolled-back
+// transaction takes its rows with it, a committed one keeps them.
+TEST_F(FirebirdTest, AKeptStatementIsPreparedOnceAndRunsInTheTransactionItIsGiven) {
+    const QString sql = QStringLiteral("INSERT INTO T (NAME) VALUES (:name)");
+    fb::Transaction dropped(*db);
+    fb::Statement& first = db->keptStatement(sql, dropped);
+    first.bind("name", QStringLiteral("dropped"));
+    first.execute();
+    dropped.rollback();
+    fb::Transaction kept(*db);
+    fb::Statement& second = db->keptStatement(sql, kept);
+    EXPECT_EQ(&second, &first);
+    EXPECT_EQ(&second.transaction(), &kept);
+    second.bind("name", QStringLiteral("kept"));
+    second.execute();
+    kept.commit();
+    EXPECT_NE(&db->keptStatement(QStringLiteral("SELECT NAME FROM T"), kept), &first);
+    fb::Statement st(*db);
+    st.execute("SELECT LIST(NAME) FROM T");
+    ASSERT_TRUE(st.next());
+    EXPECT_EQ(st.text(0), QStringLiteral("kept"));
+    auto other = test::CreateEmptyDatabase(dir.file("other.fdb"));
+    EXPECT_THROW(first.setTransaction(other->defaultTransaction()), fb::Error);
+}
+
 TEST_F(FirebirdTest, InvalidDatesAndTimesAreStoredAsNull) {
     fb::Statement st(*db);
     st.prepare("INSERT INTO T (ID, D) VALUES (:id, :d)");
@@ -233,9 +258,9 @@ TEST(FirebirdOpen, MissingDatabaseFailsWithTheServerMessage) {
 
 TEST(FirebirdNamedParameters, TranslationSkipsLiteralsCommentsAndPsqlBodies) {
     QStringList names;
-    EXPECT_EQ(fb::Statement::translateNamedParameters("select ':x', \":y\" from t where a=:a -- :c\n and b = :b_2",
-                                                      &names),
-              "select ':x', \":y\" from t where a=? -- :c\n and b = ?");
+    EXPECT_EQ(
+        fb::Statement::translateNamedParameters("select ':x', \":y\" from t where a=:a -- :c\n and b = :b_2", &names),
+        "select ':x', \":y\" from t where a=? -- :c\n and b = ?");
     EXPECT_EQ(names, QStringList({"a", "b_2"}));
     names.clear();
     EXPECT_EQ(fb::Statement::translateNamedParameters("CREATE TRIGGER X FOR T BEFORE INSERT AS BEGIN NEW.A = :b; END",
