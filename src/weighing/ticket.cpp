@@ -2,6 +2,7 @@
 #include "weighing/ticket.h"
 
 #include "base/clock.h"
+#include "base/program_logs.h"
 #include "base/text_log.h"
 #include "config/delphi_format.h"
 #include "config/message_table.h"
@@ -252,15 +253,25 @@ TicketNumber CloseTicket(fb::Connection& weighing, int id, const Clock& clock, c
                                                         CurrentAuditActor()) != 0;
             if (!written) {
                 // Numbered by someone else since the first read: look again.
+                WriteStartupLog(QStringLiteral("close %1: attempt %2 found it numbered by another workstation")
+                                    .arg(id)
+                                    .arg(attempt));
                 tr.rollback();
                 continue;
             }
             tr.commit();
-            return {year, serial, true};
+            return {year, serial, true, attempt - 1};
         } catch (const fb::Error& e) {
             tr.abandon();
-            if ((e.isUniqueViolation() || e.isConflict()) && attempt < options.maxAttempts)
+            if ((e.isUniqueViolation() || e.isConflict()) && attempt < options.maxAttempts) {
+                // Another workstation took the serial (or held the row) first; a site sharing a server sees
+                // in vk.log how often its workstations meet.
+                WriteStartupLog(QStringLiteral("close %1: attempt %2 failed, trying again: %3")
+                                    .arg(id)
+                                    .arg(attempt)
+                                    .arg(e.message().simplified()));
                 continue;
+            }
             throw;
         }
     }

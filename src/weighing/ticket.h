@@ -87,6 +87,7 @@ struct TicketNumber {
     int year = 0;
     int serial = 0;
     bool closedNow = false; // false: the ticket was already numbered (or does not exist) and was left alone
+    int retries = 0;        // attempts lost to another workstation's closing before this one succeeded
 };
 
 struct CloseTicketOptions {
