@@ -266,8 +266,9 @@ std::unique_ptr<fb::Connection> FirebirdServer::createDatabase(const QString& pa
 QString FirebirdServer::isql(const QString& database, const QString& sql, const QString& user,
                              const QString& password) const {
     return runTool(kIsql,
-                   {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-user"), user,
-                    QStringLiteral("-password"), password.isEmpty() ? password_ : password, connectionString(database)},
+                   {QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                    QStringLiteral("-user"), user, QStringLiteral("-password"),
+                    password.isEmpty() ? password_ : password, connectionString(database)},
                    environment(), sql.toUtf8());
 }
 
