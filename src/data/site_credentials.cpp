@@ -66,4 +66,29 @@ void WritePasswordFile(const QString& path, const QString& password, bool groupM
         throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()).toStdString());
 }
 
+void SetSiteDatabaseUser(const QString& settingsFolder, const QString& user, const QString& password,
+                         bool groupMayRead) {
+    const QString settingsPath = QDir(settingsFolder).filePath(QStringLiteral("vkp.ini"));
+    if (!QFileInfo::exists(settingsPath))
+        throw std::runtime_error(QStringLiteral("%1 does not exist").arg(settingsPath).toStdString());
+    IniFile settings = IniFile::load(settingsPath);
+    const QString passwordPath = PasswordFilePath(settings, settingsFolder);
+    const QString name = user.trimmed();
+    if (name.isEmpty()) {
+        settings.removeKey(kPrg, QStringLiteral("dbuser"));
+        settings.save(settingsPath);
+        if (QFileInfo::exists(passwordPath) && !QFile::remove(passwordPath))
+            throw std::runtime_error(QStringLiteral("cannot remove %1").arg(passwordPath).toStdString());
+        return;
+    }
+    // A user name with characters of the INI syntax would read back as something else.
+    if (name.contains(QLatin1Char('=')) || name.contains(QLatin1Char(';')) || name.contains(QLatin1Char('[')) ||
+        name.size() > 63)
+        throw std::runtime_error(QStringLiteral("\"%1\" cannot be a database user name").arg(name).toStdString());
+    // The password first: a vkp.ini naming a user whose password is not there yet would stop every start.
+    WritePasswordFile(passwordPath, password, groupMayRead);
+    settings.setValue(kPrg, QStringLiteral("dbuser"), name);
+    settings.save(settingsPath);
+}
+
 } // namespace merleg

@@ -23,4 +23,10 @@ fb::ConnectOptions SiteConnectOptions(const IniFile& settings, const QString& se
 // owner's group (the program's users) when groupMayRead. Throws std::runtime_error when it cannot.
 void WritePasswordFile(const QString& path, const QString& password, bool groupMayRead);
 
+// Makes the site in settingsFolder log in as user with password: writes the password file, then vkp.ini
+// [prg] dbuser. An empty user goes back to the built-in account and removes the password file. Throws
+// std::runtime_error, leaving vkp.ini as it was, when something cannot be written.
+void SetSiteDatabaseUser(const QString& settingsFolder, const QString& user, const QString& password,
+                         bool groupMayRead);
+
 } // namespace merleg

@@ -115,4 +115,40 @@ TEST(PasswordFile, RefusesAPasswordThatIsNotOneLine) {
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("vkp.pwd"))));
 }
 
+TEST(SiteDatabaseUser, IsSetAndTakenBackWithItsPasswordFile) {
+    test::TempDir site;
+    QFile ini(site.file(QStringLiteral("vkp.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[prg]\r\nlang=hu\r\n[db]\r\nSecond company=srv:/data/b.fdb\r\n");
+    ini.close();
+
+    SetSiteDatabaseUser(site.path(), QStringLiteral("MERLEG"), QStringLiteral("pw 1"), true);
+    IniFile settings = IniFile::load(site.file(QStringLiteral("vkp.ini")));
+    fb::ConnectOptions options = SiteConnectOptions(settings, site.path());
+    EXPECT_EQ(options.user, QStringLiteral("MERLEG"));
+    EXPECT_EQ(options.password, QStringLiteral("pw 1"));
+    // The password never stands in vkp.ini, and the company list stays as it was.
+    EXPECT_FALSE(settings.toText().contains(QStringLiteral("pw 1")));
+    EXPECT_EQ(settings.keys(QStringLiteral("db")), QStringList{QStringLiteral("Second company")});
+
+    SetSiteDatabaseUser(site.path(), {}, {}, false);
+    settings = IniFile::load(site.file(QStringLiteral("vkp.ini")));
+    EXPECT_EQ(SiteConnectOptions(settings, site.path()).user, QStringLiteral("SYSDBA"));
+    EXPECT_FALSE(QFile::exists(site.file(QStringLiteral("vkp.pwd"))));
+}
+
+TEST(SiteDatabaseUser, ABadPasswordChangesNothing) {
+    test::TempDir site;
+    QFile ini(site.file(QStringLiteral("vkp.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[prg]\r\nlang=hu\r\n");
+    ini.close();
+    EXPECT_THROW(SetSiteDatabaseUser(site.path(), QStringLiteral("MERLEG"), QString(), false), std::runtime_error);
+    EXPECT_THROW(SetSiteDatabaseUser(site.path(), QStringLiteral("A=B"), QStringLiteral("x"), false),
+                 std::runtime_error);
+    EXPECT_EQ(SiteConnectOptions(IniFile::load(site.file(QStringLiteral("vkp.ini"))), site.path()).user,
+              QStringLiteral("SYSDBA"));
+    EXPECT_FALSE(QFile::exists(site.file(QStringLiteral("vkp.pwd"))));
+}
+
 } // namespace
