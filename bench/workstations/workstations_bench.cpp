@@ -25,7 +25,7 @@ constexpr int kYear = 2024;
 void BM_TwoWorkstationsClosing(benchmark::State& state) {
     const QString missing = test::FirebirdServer::missingReason();
     if (!missing.isEmpty()) {
-        state.SkipWithError(missing.toStdString());
+        state.SkipWithError(missing.toStdString().c_str());
         return;
     }
     const int perWorkstation = qEnvironmentVariableIntValue("MERLEG_WORKSTATION_TICKETS") > 0
@@ -52,7 +52,8 @@ void BM_TwoWorkstationsClosing(benchmark::State& state) {
             while (!w.canReadLine() && w.state() == QProcess::Running)
                 w.waitForReadyRead(30000);
             if (w.readLine().trimmed() != "READY") {
-                state.SkipWithError(("a workstation did not open the site: " + w.readAllStandardError()).toStdString());
+                const QByteArray why = "a workstation did not open the site: " + w.readAllStandardError();
+                state.SkipWithError(why.constData());
                 return;
             }
         }
@@ -71,7 +72,8 @@ void BM_TwoWorkstationsClosing(benchmark::State& state) {
         state.SetIterationTime(std::max(finishedSeconds[0], finishedSeconds[1]));
         for (int i = 0; i < 2; ++i) {
             if (workstation[i].exitCode() != 0) {
-                state.SkipWithError(("a workstation failed: " + workstation[i].readAllStandardError()).toStdString());
+                const QByteArray why = "a workstation failed: " + workstation[i].readAllStandardError();
+                state.SkipWithError(why.constData());
                 return;
             }
             const std::vector<test::ClosedTicket> closed =

@@ -92,6 +92,9 @@ struct TicketNumber {
 
 struct CloseTicketOptions {
     int maxAttempts = 50;
+    // The longest pause before another attempt after losing one to another workstation (the pause grows
+    // with the attempts up to this, its length random).
+    int longestPauseMs = 100;
     // Called after the year's highest serial was read and before the ticket is written (tests use it to
     // let another workstation close a ticket in between).
     std::function<void()> afterSerialRead;

@@ -177,4 +177,41 @@ TEST_F(Workstations, AClosingThatLosesItsSerialToAnotherTriesAgainAndSaysSoInThe
     EXPECT_EQ(lostAttemptsLogged(QDir(temp.path()).filePath(QStringLiteral("vk.log"))), 1);
 }
 
+TEST_F(Workstations, AClosingThatLosesEveryAttemptLeavesTheTicketOpenAndSaysWhy) {
+    test::TempDir temp;
+    std::unique_ptr<TData> ours = openWorkstation(temp.path());
+    ASSERT_FALSE(ours->OpenFailed);
+    fb::Connection other;
+    other.open(server->connectionString(site->weighingDatabase()), server->sysdba());
+    fb::Statement otherSql(other);
+    auto saveOpen = [](fb::Statement& sql, const QString& plate) {
+        Tmerlegjegy t;
+        ClearTicket(t, {});
+        t.FRSZ = plate;
+        t.MNEMTIPUS = QStringLiteral("B");
+        t.BTTO = 30000;
+        t.TARA = 10000;
+        t.NETTO = t.TISZTA = 20000;
+        SaveTicket(sql, t);
+        return t.MERLEGID;
+    };
+    const int mine = saveOpen(ours->mkSQL(), QStringLiteral("OUR-1"));
+    // The other workstation closes a ticket of its own between every read and write of ours.
+    CloseTicketOptions options;
+    options.maxAttempts = 3;
+    options.longestPauseMs = 0;
+    options.afterSerialRead = [&] { CloseTicket(other, saveOpen(otherSql, QStringLiteral("THEIRS")), clock); };
+    try {
+        CloseTicket(ours->dbmerleg(), mine, clock, options);
+        FAIL() << "the ticket was closed";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("could not be numbered"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(lostAttemptsLogged(QDir(temp.path()).filePath(QStringLiteral("vk.log"))), 2);
+    Tmerlegjegy t;
+    ASSERT_TRUE(LoadTicket(ours->mkSQL(), t, mine));
+    EXPECT_EQ(t.MSRSZ, 0);
+    EXPECT_EQ(t.FLAG, QString());
+}
+
 } // namespace
