@@ -1,12 +1,7 @@
 // A site's databases through a Firebird server of the tests' own: made from the project's scripts, opened by
 // the start-up, and the server stopped and started again under the same connection strings.
-#include "app/data_module.h"
-#include "base/clock.h"
-#include "base/command_line.h"
-#include "base/ini_file.h"
 #include "config/upgrades.h"
-#include "support/firebird_server.h"
-#include "support/site_fixture.h"
+#include "server_site_test.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -15,24 +10,14 @@ using namespace merleg;
 
 namespace {
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public test::ServerSiteTest {
 protected:
-    void SetUp() override {
-        const QString missing = test::FirebirdServer::missingReason();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        server = std::make_unique<test::FirebirdServer>();
-        server->start();
-    }
-
     qint64 count(fb::Connection& c, const QString& sql) {
         fb::Statement s(c);
         s.execute(sql);
         EXPECT_TRUE(s.next());
         return s.integer(0);
     }
-
-    std::unique_ptr<test::FirebirdServer> server;
 };
 
 TEST_F(ServerTest, TheWeighingDatabaseIsMadeFromItsScriptThroughTheServer) {
@@ -52,17 +37,13 @@ TEST_F(ServerTest, TheWeighingDatabaseIsMadeFromItsScriptThroughTheServer) {
 }
 
 TEST_F(ServerTest, TheStartUpOpensASiteWhoseSettingsNameTheServer) {
-    test::TestSite site;
-    test::MoveSiteToServer(site, *server);
-    test::RecordingReporter reporter;
-    ManualClock clock(QDateTime(QDate(2024, 5, 6), QTime(7, 30)));
-    TData data(site.programFolder(), CommandLine({"/P:" + site.folder(), "/TMP:" + site.folder()}), reporter, clock);
-    ASSERT_TRUE(data.Open(IniFile::load(site.settingsPath()), site.settingsPath()))
-        << reporter.errors.join("\n").toStdString();
-    EXPECT_EQ(data.dbmerleg().databaseName(), server->connectionString(site.weighingDatabase()));
-    EXPECT_EQ(count(data.dbmerleg(), QStringLiteral("SELECT COUNT(*) FROM TMERLEG")), 0);
+    test::TempDir temp;
+    std::unique_ptr<TData> data = openWorkstation(temp.path());
+    ASSERT_FALSE(data->OpenFailed) << reporter.errors.join("\n").toStdString();
+    EXPECT_EQ(data->dbmerleg().databaseName(), server->connectionString(site.weighingDatabase()));
+    EXPECT_EQ(count(data->dbmerleg(), QStringLiteral("SELECT COUNT(*) FROM TMERLEG")), 0);
     // Writes reach the disk before a commit returns, as a shared site's database must.
-    EXPECT_EQ(count(data.dbmerleg(), QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
+    EXPECT_EQ(count(data->dbmerleg(), QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
 }
 
 TEST_F(ServerTest, AKilledServerComesBackOnTheSamePortWithWhatWasCommitted) {

@@ -1,12 +1,7 @@
 // A site on a shared server logs in as its own database user with the rights of the grant script; once the
 // site has changed SYSDBA's password, the program's old built-in password opens nothing.
-#include "app/data_module.h"
-#include "base/clock.h"
-#include "base/command_line.h"
-#include "base/ini_file.h"
 #include "data/site_credentials.h"
-#include "support/firebird_server.h"
-#include "support/site_fixture.h"
+#include "server_site_test.h"
 #include "weighing/data_queries.h"
 #include "weighing/ticket.h"
 #include "weighing/ticket_list_model.h"
@@ -26,15 +21,12 @@ QString grantScript() {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-class SiteUser : public ::testing::Test {
+class SiteUser : public test::ServerSiteTest {
 protected:
     void SetUp() override {
-        const QString missing = test::FirebirdServer::missingReason();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        server = std::make_unique<test::FirebirdServer>();
-        server->start();
-        test::MoveSiteToServer(site, *server);
+        ServerSiteTest::SetUp();
+        if (IsSkipped())
+            return;
         // The set-up the README describes: the user, its rights on both databases, the password file.
         server->isql(site.weighingDatabase(),
                      QStringLiteral("CREATE USER MERLEG PASSWORD '%1';\nCOMMIT;\n").arg(kSitePassword));
@@ -46,23 +38,13 @@ protected:
         site.setSetting(QStringLiteral("prg"), QStringLiteral("dbuser"), QStringLiteral("MERLEG"));
     }
 
-    std::unique_ptr<TData> open() {
-        auto data = std::make_unique<TData>(
-            site.programFolder(), CommandLine({"/P:" + site.folder(), "/TMP:" + site.folder()}), reporter, clock);
-        data->Open(IniFile::load(site.settingsPath()), site.settingsPath());
-        return data;
-    }
+    std::unique_ptr<TData> open() { return openWorkstation(site.folder()); }
 
     static QString currentUser(fb::Connection& c) {
         fb::Statement st(c);
         st.execute(QStringLiteral("SELECT CURRENT_USER FROM RDB$DATABASE"));
         return st.next() ? st.text(0).trimmed() : QString();
     }
-
-    std::unique_ptr<test::FirebirdServer> server;
-    test::TestSite site;
-    test::RecordingReporter reporter;
-    ManualClock clock{QDateTime(QDate(2024, 9, 2), QTime(7, 0))};
 };
 
 TEST_F(SiteUser, TheProgramWorksAsTheSitesOwnUser) {
@@ -73,15 +55,8 @@ TEST_F(SiteUser, TheProgramWorksAsTheSitesOwnUser) {
     ASSERT_EQ(data->CheckVersions(), TData::VersionCheck::Ok);
 
     // A day's work needs no more rights than the grant script gives: a ticket saved, closed and listed.
-    Tmerlegjegy t;
-    ClearTicket(t, {});
-    t.FRSZ = QStringLiteral("ABC-123");
-    t.MNEMTIPUS = QStringLiteral("B");
-    t.BTTO = 41000;
-    t.TARA = 15000;
-    t.NETTO = t.TISZTA = 26000;
-    SaveTicket(data->mkSQL(), t);
-    EXPECT_EQ(CloseTicket(data->dbmerleg(), t.MERLEGID, clock).serial, 1);
+    const int id = saveOpen(data->mkSQL(), QStringLiteral("ABC-123"));
+    EXPECT_EQ(CloseTicket(data->dbmerleg(), id, clock).serial, 1);
     data->queries().listQuery.where = QStringLiteral("(MEV=2024)");
     data->queries().Requery(false);
     ASSERT_EQ(data->queries().list().rowCount(), 1);

@@ -1,12 +1,6 @@
 // Several workstations on one server: closings from two processes at once number every ticket once, with
 // no gap, each lost attempt written to the workstation's vk.log; the list of a third shows them all.
-#include "app/data_module.h"
-#include "base/clock.h"
-#include "base/command_line.h"
-#include "base/ini_file.h"
-#include "base/program_logs.h"
-#include "support/firebird_server.h"
-#include "support/site_fixture.h"
+#include "server_site_test.h"
 #include "weighing/data_queries.h"
 #include "weighing/ticket.h"
 #include "weighing/ticket_list_model.h"
@@ -37,32 +31,7 @@ int lostAttemptsLogged(const QString& logPath) {
     return n;
 }
 
-class Workstations : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const QString missing = test::FirebirdServer::missingReason();
-        if (!missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString();
-        server = std::make_unique<test::FirebirdServer>();
-        server->start();
-        site = std::make_unique<test::TestSite>();
-        test::MoveSiteToServer(*site, *server);
-    }
-
-    // Opens the site as a workstation of this process does.
-    std::unique_ptr<TData> openWorkstation(const QString& tempFolder) {
-        auto data = std::make_unique<TData>(
-            site->programFolder(), CommandLine({"/P:" + site->folder(), "/TMP:" + tempFolder}), reporter, clock);
-        if (!data->Open(IniFile::load(site->settingsPath()), site->settingsPath()))
-            ADD_FAILURE() << reporter.errors.join("\n").toStdString();
-        return data;
-    }
-
-    std::unique_ptr<test::FirebirdServer> server;
-    std::unique_ptr<test::TestSite> site;
-    test::RecordingReporter reporter;
-    ManualClock clock{QDateTime(QDate(kYear, 6, 1), QTime(9, 0))};
-};
+class Workstations : public test::ServerSiteTest {};
 
 TEST_F(Workstations, TwoClosingAtOnceNumberEveryTicketOnceWithoutAGap) {
     // Every closing waits for the disk (writes forced through), so the suite closes 200 per workstation;
@@ -72,7 +41,7 @@ TEST_F(Workstations, TwoClosingAtOnceNumberEveryTicketOnceWithoutAGap) {
                                    : 200;
     test::TempDir ourTemp;
     std::unique_ptr<TData> ours = openWorkstation(ourTemp.path());
-    ASSERT_FALSE(ours->OpenFailed);
+    ASSERT_FALSE(ours->OpenFailed) << reporter.errors.join("\n").toStdString();
     DataQueries& queries = ours->queries();
     queries.listQuery.where = QStringLiteral("(MEV=%1)").arg(kYear);
     queries.Requery(false);
@@ -83,7 +52,7 @@ TEST_F(Workstations, TwoClosingAtOnceNumberEveryTicketOnceWithoutAGap) {
     for (int i = 0; i < 2; ++i) {
         workstation[i].start(
             QStringLiteral(MERLEG_TEST_WORKSTATION),
-            test::WorkstationArguments({site->folder(), site->programFolder(), temp[i].path(), perWorkstation, kYear}));
+            test::WorkstationArguments({site.folder(), site.programFolder(), temp[i].path(), perWorkstation, kYear}));
         ASSERT_TRUE(workstation[i].waitForStarted());
     }
     for (QProcess& w : workstation) {
@@ -145,22 +114,11 @@ TEST_F(Workstations, TwoClosingAtOnceNumberEveryTicketOnceWithoutAGap) {
 TEST_F(Workstations, AClosingThatLosesItsSerialToAnotherTriesAgainAndSaysSoInTheLog) {
     test::TempDir temp;
     std::unique_ptr<TData> ours = openWorkstation(temp.path());
-    ASSERT_FALSE(ours->OpenFailed);
+    ASSERT_FALSE(ours->OpenFailed) << reporter.errors.join("\n").toStdString();
     fb::Connection other;
-    other.open(server->connectionString(site->weighingDatabase()), server->sysdba());
+    other.open(server->connectionString(site.weighingDatabase()), server->sysdba());
     fb::Statement otherSql(other);
 
-    auto saveOpen = [](fb::Statement& sql, const QString& plate) {
-        Tmerlegjegy t;
-        ClearTicket(t, {});
-        t.FRSZ = plate;
-        t.MNEMTIPUS = QStringLiteral("B");
-        t.BTTO = 30000;
-        t.TARA = 10000;
-        t.NETTO = t.TISZTA = 20000;
-        SaveTicket(sql, t);
-        return t.MERLEGID;
-    };
     const int mine = saveOpen(ours->mkSQL(), QStringLiteral("OUR-1"));
     const int theirs = saveOpen(otherSql, QStringLiteral("THEIR-1"));
 
@@ -180,21 +138,10 @@ TEST_F(Workstations, AClosingThatLosesItsSerialToAnotherTriesAgainAndSaysSoInThe
 TEST_F(Workstations, AClosingThatLosesEveryAttemptLeavesTheTicketOpenAndSaysWhy) {
     test::TempDir temp;
     std::unique_ptr<TData> ours = openWorkstation(temp.path());
-    ASSERT_FALSE(ours->OpenFailed);
+    ASSERT_FALSE(ours->OpenFailed) << reporter.errors.join("\n").toStdString();
     fb::Connection other;
-    other.open(server->connectionString(site->weighingDatabase()), server->sysdba());
+    other.open(server->connectionString(site.weighingDatabase()), server->sysdba());
     fb::Statement otherSql(other);
-    auto saveOpen = [](fb::Statement& sql, const QString& plate) {
-        Tmerlegjegy t;
-        ClearTicket(t, {});
-        t.FRSZ = plate;
-        t.MNEMTIPUS = QStringLiteral("B");
-        t.BTTO = 30000;
-        t.TARA = 10000;
-        t.NETTO = t.TISZTA = 20000;
-        SaveTicket(sql, t);
-        return t.MERLEGID;
-    };
     const int mine = saveOpen(ours->mkSQL(), QStringLiteral("OUR-1"));
     // The other workstation closes a ticket of its own between every read and write of ours.
     CloseTicketOptions options;

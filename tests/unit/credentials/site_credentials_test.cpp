@@ -115,12 +115,15 @@ TEST(PasswordFile, RefusesAPasswordThatIsNotOneLine) {
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("vkp.pwd"))));
 }
 
-TEST(SiteDatabaseUser, IsSetAndTakenBackWithItsPasswordFile) {
-    test::TempDir site;
+void writeSettings(const test::TempDir& site, const QByteArray& text) {
     QFile ini(site.file(QStringLiteral("vkp.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[prg]\r\nlang=hu\r\n[db]\r\nSecond company=srv:/data/b.fdb\r\n");
-    ini.close();
+    ini.write(text);
+}
+
+TEST(SiteDatabaseUser, IsSetAndTakenBackWithItsPasswordFile) {
+    test::TempDir site;
+    writeSettings(site, "[prg]\r\nlang=hu\r\n[db]\r\nSecond company=srv:/data/b.fdb\r\n");
 
     SetSiteDatabaseUser(site.path(), QStringLiteral("MERLEG"), QStringLiteral("pw 1"), true);
     IniFile settings = IniFile::load(site.file(QStringLiteral("vkp.ini")));
@@ -139,10 +142,7 @@ TEST(SiteDatabaseUser, IsSetAndTakenBackWithItsPasswordFile) {
 
 TEST(SiteDatabaseUser, ABadPasswordChangesNothing) {
     test::TempDir site;
-    QFile ini(site.file(QStringLiteral("vkp.ini")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[prg]\r\nlang=hu\r\n");
-    ini.close();
+    writeSettings(site, "[prg]\r\nlang=hu\r\n");
     EXPECT_THROW(SetSiteDatabaseUser(site.path(), QStringLiteral("MERLEG"), QString(), false), std::runtime_error);
     EXPECT_THROW(SetSiteDatabaseUser(site.path(), QStringLiteral("A=B"), QStringLiteral("x"), false),
                  std::runtime_error);
