@@ -219,10 +219,10 @@ void FirebirdServer::stop() {
     if (!process_)
         return;
     if (process_->state() != QProcess::NotRunning) {
-        // The server does not always answer the request to end; what it has committed with writes forced
-        // through is on the disk either way.
+        // A server asked to end does so within a tenth of a second, or after some writes not at all; then it
+        // is killed: what it committed with writes forced through is on the disk either way.
         process_->terminate();
-        if (!process_->waitForFinished(2000)) {
+        if (!process_->waitForFinished(1000)) {
             process_->kill();
             process_->waitForFinished(5000);
         }
