@@ -4,6 +4,7 @@
 #include "server_site_test.h"
 
 #include <QDir>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace merleg;
@@ -43,6 +44,43 @@ TEST_F(ServerTest, TheStartUpOpensASiteWhoseSettingsNameTheServer) {
     EXPECT_EQ(data->dbmerleg().databaseName(), server->connectionString(site.weighingDatabase()));
     EXPECT_EQ(count(data->dbmerleg(), QStringLiteral("SELECT COUNT(*) FROM TMERLEG")), 0);
     // Writes reach the disk before a commit returns, as a shared site's database must.
+    EXPECT_EQ(count(data->dbmerleg(), QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
+}
+
+// The README's way of moving a site: a backup of the embedded database, restored through the server.
+TEST_F(ServerTest, ASiteMovesToTheServerByBackupAndRestore) {
+    test::TestSite local;
+    {
+        fb::Connection db;
+        db.open(local.weighingDatabase());
+        db.executeImmediate(QStringLiteral("INSERT INTO TMERLEG (FLAG, FRSZ, NETTO, MNEMTIPUS, CRIDO) VALUES ('', "
+                                           "'MOVED-1', 700, 'B', '2024-05-06 07:00')"));
+    }
+    auto gbak = [](const QStringList& arguments) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("gbak"), arguments);
+        p.waitForFinished(60000);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+    };
+    const QString backup = local.file(QStringLiteral("merleg.fbk"));
+    const QString restored = server->file(QStringLiteral("merleg.fdb"));
+    gbak({QStringLiteral("-b"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), local.weighingDatabase(), backup});
+    gbak({QStringLiteral("-c"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
+          server->sysdbaPassword(), backup, server->connectionString(restored)});
+    // A restore keeps the source's setting; the server's copy writes every commit through whatever it was.
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"),
+               {QStringLiteral("-write"), QStringLiteral("sync"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                QStringLiteral("-password"), server->sysdbaPassword(), server->connectionString(restored)});
+    ASSERT_TRUE(gfix.waitForFinished(60000));
+    ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+
+    site.setSetting(QStringLiteral("prg"), QStringLiteral("merlegalias"), server->connectionString(restored));
+    test::TempDir temp;
+    std::unique_ptr<TData> data = openWorkstation(temp.path());
+    ASSERT_FALSE(data->OpenFailed) << reporter.errors.join("\n").toStdString();
+    EXPECT_EQ(count(data->dbmerleg(), QStringLiteral("SELECT COUNT(*) FROM TMERLEG WHERE FRSZ = 'MOVED-1'")), 1);
     EXPECT_EQ(count(data->dbmerleg(), QStringLiteral("SELECT MON$FORCED_WRITES FROM MON$DATABASE")), 1);
 }
 
