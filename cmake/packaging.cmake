@@ -6,7 +6,9 @@ include(GNUInstallDirs)
 set(MERLEG_INSTALL_DIR opt/merleg)
 set(_packaging ${CMAKE_SOURCE_DIR}/packaging)
 
-install(TARGETS merleg merleg-backup RUNTIME DESTINATION ${MERLEG_INSTALL_DIR})
+install(TARGETS merleg merleg-backup merleg-dbuser RUNTIME DESTINATION ${MERLEG_INSTALL_DIR})
+# The rights of a site's own database user on a shared server (README, "Moving a site to a Firebird server").
+install(FILES ${_packaging}/server/grant-site-user.sql DESTINATION ${MERLEG_INSTALL_DIR})
 # The upgrade scripts come from the pristine copies in setup/: the program removes vk.up beside it once applied,
 # also in a build tree that has run a site.
 install(FILES ${MERLEG_PROGRAM_DIR}/setup/vk.up ${MERLEG_PROGRAM_DIR}/setup/merleg.up ${MERLEG_PROGRAM_DIR}/vkhlp.ind

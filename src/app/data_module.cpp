@@ -10,6 +10,7 @@
 #include "base/version.h"
 #include "config/delphi_format.h"
 #include "config/upgrades.h"
+#include "data/site_credentials.h"
 #include "data/sql_helpers.h"
 #include "weighing/data_queries.h"
 
@@ -222,7 +223,7 @@ void TData::OpenDatabase(fb::Connection& connection, const QString& connectionSt
     WriteLog(QStringLiteral("try:") + name);
     QString result = QStringLiteral("ok.");
     try {
-        connection.open(name);
+        connection.open(name, SiteConnectOptions(settings_, SettingsFolder));
     } catch (const fb::Error& e) {
         result = e.message();
         showOpenError(e.message());

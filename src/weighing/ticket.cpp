@@ -2,6 +2,7 @@
 #include "weighing/ticket.h"
 
 #include "base/clock.h"
+#include "base/program_logs.h"
 #include "base/text_log.h"
 #include "config/delphi_format.h"
 #include "config/message_table.h"
@@ -11,6 +12,10 @@
 #include "weighing/audit_trail.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
 
 namespace merleg {
 namespace {
@@ -252,16 +257,33 @@ TicketNumber CloseTicket(fb::Connection& weighing, int id, const Clock& clock, c
                                                         CurrentAuditActor()) != 0;
             if (!written) {
                 // Numbered by someone else since the first read: look again.
+                WriteStartupLog(QStringLiteral("close %1: attempt %2 found it numbered by another workstation")
+                                    .arg(id)
+                                    .arg(attempt));
                 tr.rollback();
                 continue;
             }
             tr.commit();
-            return {year, serial, true};
+            return {year, serial, true, attempt - 1};
         } catch (const fb::Error& e) {
             tr.abandon();
-            if ((e.isUniqueViolation() || e.isConflict()) && attempt < options.maxAttempts)
-                continue;
-            throw;
+            if (!e.isUniqueViolation() && !e.isConflict())
+                throw;
+            if (attempt == options.maxAttempts)
+                break;
+            // Another workstation took the serial (or held the row) first; a site sharing a server sees
+            // in vk.log how often its workstations meet.
+            WriteStartupLog(QStringLiteral("close %1: attempt %2 failed, trying again: %3")
+                                .arg(id)
+                                .arg(attempt)
+                                .arg(e.message().simplified()));
+            // The other workstation's next closing would otherwise start in the same instant and take the
+            // next serial again before this one reads it: a pause of random length breaks that step.
+            thread_local std::minstd_rand random{std::random_device{}()};
+            const int longest = std::min(5 * attempt, options.longestPauseMs);
+            if (longest > 0)
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(std::uniform_int_distribution<int>(1, longest)(random)));
         }
     }
     throw fb::Error(

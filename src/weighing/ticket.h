@@ -87,10 +87,14 @@ struct TicketNumber {
     int year = 0;
     int serial = 0;
     bool closedNow = false; // false: the ticket was already numbered (or does not exist) and was left alone
+    int retries = 0;        // attempts lost to another workstation's closing before this one succeeded
 };
 
 struct CloseTicketOptions {
     int maxAttempts = 50;
+    // The longest pause before another attempt after losing one to another workstation (the pause grows
+    // with the attempts up to this, its length random).
+    int longestPauseMs = 100;
     // Called after the year's highest serial was read and before the ticket is written (tests use it to
     // let another workstation close a ticket in between).
     std::function<void()> afterSerialRead;
