@@ -133,6 +133,22 @@ template <typename F> auto guarded(F&& f) -> decltype(f(std::declval<ThrowStatus
     }
 }
 
+} // namespace
+
+// The work of statements and transactions tells the connection about every failure, so that a lost server
+// is noticed wherever it shows first.
+template <typename F>
+auto guardedOn(Connection& connection, F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
+    try {
+        return guarded(std::forward<F>(f));
+    } catch (const Error& e) {
+        connection.noteFailure(e);
+        throw;
+    }
+}
+
+namespace {
+
 QByteArray localPath(const QString& s) {
     return s.toLocal8Bit();
 }
@@ -216,6 +232,14 @@ bool Error::isUnknownTable() const {
     return hasCode(isc_dsql_relation_err);
 }
 
+bool Error::isConnectionLost() const {
+    for (long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_att_shutdown,
+                      isc_shutdown})
+        if (hasCode(code))
+            return true;
+    return false;
+}
+
 bool Error::isConflict() const {
     return hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict) ||
            hasCode(isc_lock_timeout);
@@ -273,10 +297,35 @@ void Connection::attach(const QString& connectionString, const ConnectOptions& o
         return 0;
     });
     databaseName_ = connectionString;
+    options_ = options;
+    // Attaching again must not recreate the database or change its settings once more.
+    options_.forcedWrites.reset();
+    options_.pageBuffers.reset();
+    lost_ = false;
     ++attachCount_;
 }
 
+void Connection::noteFailure(const Error& error) {
+    if (attachment_ && error.isConnectionLost())
+        lost_ = true;
+}
+
+void Connection::reattach() {
+    // The handles of the dead attachment are released, never used again; statements see the new count and
+    // prepare themselves anew.
+    const QString name = databaseName_;
+    const ConnectOptions options = options_;
+    close();
+    try {
+        attach(name, options, false);
+    } catch (...) {
+        lost_ = true; // still away: the next transaction tries again
+        throw;
+    }
+}
+
 void Connection::close() {
+    lost_ = false; // a closed connection stays closed
     for (Transaction* t : std::vector<Transaction*>(transactions_))
         t->abandon();
     if (default_)
@@ -321,11 +370,13 @@ Transaction::~Transaction() {
 }
 
 void Transaction::start() {
+    if (connection_->lost_ && !connection_->databaseName_.isEmpty())
+        connection_->reattach(); // abandons this transaction too, so it starts afresh below
     if (handle_)
         return;
     if (!connection_->isOpen())
         throw Error(QStringLiteral("The database is not open."));
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         IXpbBuilder* tpb = util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
         try {
             if (isolation_ == Isolation::ReadCommitted) {
@@ -359,7 +410,7 @@ ITransaction* Transaction::handle() {
 void Transaction::commit() {
     if (!handle_)
         return;
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         handle_->commit(st);
         return 0;
     });
@@ -369,7 +420,7 @@ void Transaction::commit() {
 void Transaction::commitRetaining() {
     if (!handle_)
         return;
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         handle_->commitRetaining(st);
         return 0;
     });
@@ -378,7 +429,7 @@ void Transaction::commitRetaining() {
 void Transaction::rollback() {
     if (!handle_)
         return;
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         handle_->rollback(st);
         return 0;
     });
@@ -508,8 +559,10 @@ void Statement::prepare(const QString& sql) {
     columns_.clear();
     const QString translated = translateNamedParameters(sql, &paramNames_);
     const QByteArray text = toDbText(translated);
-    guarded([&](ThrowStatusWrapper* st) {
-        statement_ = connection_->handle()->prepare(st, transaction_->handle(), static_cast<unsigned>(text.size()),
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
+        // The transaction first: starting it may attach again after a lost server.
+        ITransaction* transaction = transaction_->handle();
+        statement_ = connection_->handle()->prepare(st, transaction, static_cast<unsigned>(text.size()),
                                                     text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
         statementType_ = statement_->getType(st);
         outMeta_ = statement_->getOutputMetadata(st);
@@ -559,6 +612,9 @@ void Statement::execute(const QString& sql) {
 void Statement::execute() {
     if (!statement_)
         throw Error(QStringLiteral("No statement prepared."));
+    // After a lost server the connection attaches again first, so the check below finds this one stale.
+    if (connection_->lost())
+        transaction_->start();
     if (preparedOn_ != connection_->attachCount()) {
         // The connection was closed and opened again (another database): prepare anew, keeping the values.
         const std::vector<QVariant> values = paramValues_;
@@ -578,7 +634,7 @@ void Statement::execute() {
 
     std::vector<unsigned char> inBuffer;
     Owned<IMessageMetadata> inMeta;
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         Owned<IMessageMetadata> declared(statement_->getInputMetadata(st));
         const unsigned count = declared->getCount(st);
         if (count != static_cast<unsigned>(paramValues_.size()))
@@ -723,7 +779,7 @@ void Statement::execute() {
         return 0;
     });
 
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         ITransaction* tra = transaction_->handle();
         void* in = inBuffer.empty() ? nullptr : inBuffer.data();
         const bool isSelect =
@@ -752,7 +808,8 @@ bool Statement::next() {
     }
     if (!cursor_)
         return false;
-    const int rc = guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+    const int rc =
+        guardedOn(*connection_, [&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
     if (rc == IStatus::RESULT_OK)
         return true;
     close();
