@@ -141,6 +141,7 @@ TEST_F(ServerLost, AClosingCutOffByTheLostServerLeavesTheTicketOpenWithoutANumbe
                                                          "VALUES ('Bevét', 'Bevételezés', 'B') RETURNING MNEMID",
                                                          "MNEMID", true));
     RowBuilder row;
+    row.AddValue("FLAG", "");
     row.AddValue("FRSZ", "ABC-123");
     row.AddValue("MNEM", intake);
     row.AddValue("MNEMTIPUS", "B");
