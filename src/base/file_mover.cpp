@@ -22,6 +22,19 @@ void setError(QString* error, const QString& text) {
         *error = text;
 }
 
+MoveCopyOpener& copyOpener() {
+    static MoveCopyOpener o;
+    return o;
+}
+
+std::unique_ptr<QFileDevice> openCopy(const QString& target) {
+    if (copyOpener())
+        return copyOpener()(target);
+    auto file = std::make_unique<QFile>(target);
+    file->open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    return file;
+}
+
 // Copies into a new file (never an existing one), flushes it and compares it with the source.
 MoveOutcome copyVerified(const QString& source, const QString& target, QString* error) {
     QFile in(source);
@@ -29,16 +42,18 @@ MoveOutcome copyVerified(const QString& source, const QString& target, QString* 
         setError(error, QStringLiteral("%1: %2").arg(source, in.errorString()));
         return MoveOutcome::Failed;
     }
-    QFile out(target);
-    if (!out.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+    std::unique_ptr<QFileDevice> out = openCopy(target);
+    if (!out || !out->isOpen()) {
         if (QFileInfo::exists(target))
             return MoveOutcome::TargetExists;
-        setError(error, QStringLiteral("%1: %2").arg(target, out.errorString()));
+        setError(error,
+                 QStringLiteral("%1: %2").arg(target, out ? out->errorString() : QStringLiteral("cannot be created")));
         return MoveOutcome::Failed;
     }
+    // Whatever breaks the copy off, a part of it must not stay in the store looking like a picture.
     auto fail = [&](const QString& text) {
         setError(error, text);
-        out.close();
+        out->close();
         QFile::remove(target);
         return MoveOutcome::Failed;
     };
@@ -46,27 +61,34 @@ MoveOutcome copyVerified(const QString& source, const QString& target, QString* 
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             return fail(QStringLiteral("%1: %2").arg(source, in.errorString()));
-        if (out.write(chunk) != chunk.size())
-            return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+        if (out->write(chunk) != chunk.size())
+            return fail(QStringLiteral("%1: %2").arg(target, out->errorString()));
     }
-    if (!out.flush())
-        return fail(QStringLiteral("%1: %2").arg(target, out.errorString()));
+    if (!out->flush())
+        return fail(QStringLiteral("%1: %2").arg(target, out->errorString()));
 #ifdef Q_OS_LINUX
-    if (::fsync(out.handle()) != 0)
+    if (::fsync(out->handle()) != 0)
         return fail(QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
 #endif
+    out->close();
+    if (out->error() != QFileDevice::NoError)
+        return fail(QStringLiteral("%1: %2").arg(target, out->errorString()));
     // Read back what landed on the disk: a full disk or a flaky share shows here, before the source goes.
+    QFile back(target);
+    if (!back.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(target, back.errorString()));
     in.seek(0);
-    out.seek(0);
-    while (!in.atEnd() || !out.atEnd()) {
+    while (!in.atEnd() || !back.atEnd()) {
         const QByteArray a = in.read(kChunk);
-        const QByteArray b = out.read(kChunk);
-        if (a != b)
+        const QByteArray b = back.read(kChunk);
+        if (a != b) {
+            back.close();
             return fail(QStringLiteral("%1: the copy differs from %2").arg(target, source));
+        }
         if (a.isEmpty() && b.isEmpty())
             break;
     }
-    out.close();
+    back.close();
     in.close();
     if (!QFile::remove(source)) {
         // Both are whole now; the copy stays and the source is reported as not removed.
@@ -77,6 +99,10 @@ MoveOutcome copyVerified(const QString& source, const QString& target, QString* 
 }
 
 } // namespace
+
+void SetMoveCopyOpener(MoveCopyOpener opener) {
+    copyOpener() = std::move(opener);
+}
 
 MoveOutcome MoveFileSafely(const QString& source, const QString& target, QString* error) {
     if (QFileInfo(target).exists() || QFileInfo(target).isSymLink())

@@ -134,6 +134,22 @@ template <typename F> auto guarded(F&& f) -> decltype(f(std::declval<ThrowStatus
     }
 }
 
+} // namespace
+
+// The work of statements and transactions tells the connection about every failure, so that a lost server
+// is noticed wherever it shows first.
+template <typename F>
+auto guardedOn(Connection& connection, F&& f) -> decltype(f(std::declval<ThrowStatusWrapper*>())) {
+    try {
+        return guarded(std::forward<F>(f));
+    } catch (const Error& e) {
+        connection.noteFailure(e);
+        throw;
+    }
+}
+
+namespace {
+
 QByteArray localPath(const QString& s) {
     return s.toLocal8Bit();
 }
@@ -217,6 +233,14 @@ bool Error::isUnknownTable() const {
     return hasCode(isc_dsql_relation_err);
 }
 
+bool Error::isConnectionLost() const {
+    for (long code : {isc_network_error, isc_net_read_err, isc_net_write_err, isc_lost_db_connection, isc_att_shutdown,
+                      isc_shutdown})
+        if (hasCode(code))
+            return true;
+    return false;
+}
+
 bool Error::isConflict() const {
     return hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict) ||
            hasCode(isc_lock_timeout);
@@ -275,10 +299,35 @@ void Connection::attach(const QString& connectionString, const ConnectOptions& o
         return 0;
     });
     databaseName_ = connectionString;
+    options_ = options;
+    // Attaching again must not recreate the database or change its settings once more.
+    options_.forcedWrites.reset();
+    options_.pageBuffers.reset();
+    lost_ = false;
     ++attachCount_;
 }
 
+void Connection::noteFailure(const Error& error) {
+    if (attachment_ && error.isConnectionLost())
+        lost_ = true;
+}
+
+void Connection::reattach() {
+    // The handles of the dead attachment are released, never used again; statements see the new count and
+    // prepare themselves anew.
+    const QString name = databaseName_;
+    const ConnectOptions options = options_;
+    close();
+    try {
+        attach(name, options, false);
+    } catch (...) {
+        lost_ = true; // still away: the next transaction tries again
+        throw;
+    }
+}
+
 void Connection::close() {
+    lost_ = false; // a closed connection stays closed
     for (Transaction* t : std::vector<Transaction*>(transactions_))
         t->abandon();
     if (default_)
@@ -335,11 +384,13 @@ Transaction::~Transaction() {
 }
 
 void Transaction::start() {
+    if (connection_->lost_ && !connection_->databaseName_.isEmpty())
+        connection_->reattach(); // abandons this transaction too, so it starts afresh below
     if (handle_)
         return;
     if (!connection_->isOpen())
         throw Error(QStringLiteral("The database is not open."));
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         IXpbBuilder* tpb = util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
         try {
             if (isolation_ == Isolation::ReadCommitted) {
@@ -373,7 +424,7 @@ ITransaction* Transaction::handle() {
 void Transaction::commit() {
     if (!handle_)
         return;
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         handle_->commit(st);
         return 0;
     });
@@ -383,7 +434,7 @@ void Transaction::commit() {
 void Transaction::commitRetaining() {
     if (!handle_)
         return;
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         handle_->commitRetaining(st);
         return 0;
     });
@@ -392,7 +443,7 @@ void Transaction::commitRetaining() {
 void Transaction::rollback() {
     if (!handle_)
         return;
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         handle_->rollback(st);
         return 0;
     });
@@ -529,8 +580,10 @@ void Statement::prepare(const QString& sql) {
     columns_.clear();
     const QString translated = translateNamedParameters(sql, &paramNames_);
     const QByteArray text = toDbText(translated);
-    guarded([&](ThrowStatusWrapper* st) {
-        statement_ = connection_->handle()->prepare(st, transaction_->handle(), static_cast<unsigned>(text.size()),
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
+        // The transaction first: starting it may attach again after a lost server.
+        ITransaction* transaction = transaction_->handle();
+        statement_ = connection_->handle()->prepare(st, transaction, static_cast<unsigned>(text.size()),
                                                     text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
         statementType_ = statement_->getType(st);
         outMeta_ = statement_->getOutputMetadata(st);
@@ -580,6 +633,9 @@ void Statement::execute(const QString& sql) {
 void Statement::execute() {
     if (!statement_)
         throw Error(QStringLiteral("No statement prepared."));
+    // After a lost server the connection attaches again first, so the check below finds this one stale.
+    if (connection_->lost())
+        transaction_->start();
     if (preparedOn_ != connection_->attachCount()) {
         // The connection was closed and opened again (another database): prepare anew, keeping the values.
         const std::vector<QVariant> values = paramValues_;
@@ -599,7 +655,7 @@ void Statement::execute() {
 
     std::vector<unsigned char> inBuffer;
     Owned<IMessageMetadata> inMeta;
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         Owned<IMessageMetadata> declared(statement_->getInputMetadata(st));
         const unsigned count = declared->getCount(st);
         if (count != static_cast<unsigned>(paramValues_.size()))
@@ -744,7 +800,7 @@ void Statement::execute() {
         return 0;
     });
 
-    guarded([&](ThrowStatusWrapper* st) {
+    guardedOn(*connection_, [&](ThrowStatusWrapper* st) {
         ITransaction* tra = transaction_->handle();
         void* in = inBuffer.empty() ? nullptr : inBuffer.data();
         const bool isSelect =
@@ -773,7 +829,8 @@ bool Statement::next() {
     }
     if (!cursor_)
         return false;
-    const int rc = guarded([&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+    const int rc =
+        guardedOn(*connection_, [&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
     if (rc == IStatus::RESULT_OK)
         return true;
     close();

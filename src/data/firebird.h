@@ -34,6 +34,8 @@ public:
     bool isConflict() const;
     // The statement names a table or view that does not exist.
     bool isUnknownTable() const;
+    // The server went away or shut the attachment down: nothing on this attachment works any more.
+    bool isConnectionLost() const;
 
 private:
     QString message_;
@@ -89,15 +91,24 @@ public:
     Firebird::IAttachment* handle() const { return attachment_; }
     // How many times the connection has attached; a statement prepared under an earlier count is stale.
     quint64 attachCount() const { return attachCount_; }
+    // A failure showed the attachment dead (a stopped server, a broken network). The next transaction that
+    // starts attaches again with the same settings, so work continues once the server is back.
+    bool lost() const { return lost_; }
+    // Called with every failure of a statement or transaction on this connection.
+    void noteFailure(const Error& error);
 
 private:
     friend class Transaction;
     void attach(const QString& connectionString, const ConnectOptions& options, bool create);
+    // Attaches again after a loss; throws (and stays lost) while the server cannot be reached.
+    void reattach();
     void registerTransaction(Transaction* t);
     void unregisterTransaction(Transaction* t);
 
     Firebird::IAttachment* attachment_ = nullptr;
     QString databaseName_;
+    ConnectOptions options_;
+    bool lost_ = false;
     quint64 attachCount_ = 0;
     std::vector<Transaction*> transactions_; // other transactions on this connection, rolled back on close
     std::unique_ptr<Transaction> default_;

@@ -3,8 +3,9 @@
 
 #include "reports/page_painter.h"
 #include "reports/rendered_document.h"
+#include "reports/report_file.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -76,30 +77,33 @@ QPageLayout LayoutOf(const RenderedPage& page) {
 } // namespace
 
 void ExportPdf(const RenderedDocument& document, const QString& path) {
+    // Rendered in memory and written whole: a full disk or a failing painter must neither leave half a PDF
+    // nor truncate the file that was there before.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw ReportError(QStringLiteral("The file %1 cannot be written: %2").arg(path, probe.errorString()));
-    }
-    QPdfWriter writer(path);
-    constexpr int kResolution = 1200;
-    writer.setResolution(kResolution);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("Merleg"));
-    if (!document.pages.empty())
-        writer.setPageLayout(LayoutOf(document.pages.front()));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("The file %1 cannot be written").arg(path));
-    PagePainter pages(document, kResolution, &writer);
-    for (int i = 0; i < document.pageCount(); ++i) {
-        if (i > 0) {
-            writer.setPageLayout(LayoutOf(document.pages[static_cast<size_t>(i)]));
-            writer.newPage();
+        QPdfWriter writer(&buffer);
+        constexpr int kResolution = 1200;
+        writer.setResolution(kResolution);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Merleg"));
+        if (!document.pages.empty())
+            writer.setPageLayout(LayoutOf(document.pages.front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("The file %1 cannot be written").arg(path));
+        PagePainter pages(document, kResolution, &writer);
+        for (int i = 0; i < document.pageCount(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(LayoutOf(document.pages[static_cast<size_t>(i)]));
+                writer.newPage();
+            }
+            pages.paint(painter, i);
         }
-        pages.paint(painter, i);
+        if (!painter.end())
+            throw ReportError(QStringLiteral("The file %1 cannot be written").arg(path));
     }
-    painter.end();
+    WriteReportFile(path, buffer.data());
 }
 
 } // namespace merleg

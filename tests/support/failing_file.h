@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/atomic_file.h"
+#include "base/file_mover.h"
 
 #include <QFile>
 #include <memory>
@@ -31,10 +32,19 @@ private:
     qint64 room_;
 };
 
-// While alive, every AtomicFile writes through a FailingFile with room bytes; paths records the files opened.
+// While alive, every AtomicFile and every copy of a move across file systems writes through a FailingFile with
+// room bytes; paths records the files opened.
 class DiskFullScope {
 public:
     explicit DiskFullScope(qint64 room, QStringList* paths = nullptr) {
+        SetMoveCopyOpener([room, paths](const QString& path) -> std::unique_ptr<QFileDevice> {
+            if (paths)
+                *paths << path;
+            auto file = std::make_unique<FailingFile>(path, room);
+            // A move never replaces a file, so the copy is a new one or nothing.
+            file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+            return file;
+        });
         AtomicFile::SetOpener([room, paths](const QString& path) -> std::unique_ptr<QFileDevice> {
             if (paths)
                 *paths << path;
@@ -45,7 +55,10 @@ public:
             return file;
         });
     }
-    ~DiskFullScope() { AtomicFile::SetOpener({}); }
+    ~DiskFullScope() {
+        AtomicFile::SetOpener({});
+        SetMoveCopyOpener({});
+    }
     DiskFullScope(const DiskFullScope&) = delete;
     DiskFullScope& operator=(const DiskFullScope&) = delete;
 };

@@ -36,6 +36,11 @@ void ReportWriteFailure(QWidget* owner, const QString& databaseError, const QObj
                         sender);
 }
 
+void ReportConnectionLost(QWidget* owner, const QString& databaseError, const QObject* sender) {
+    ReportActionFailure(owner, QStringLiteral("irashiba.kapcsolat"), {databaseError}, databaseError,
+                        QStringLiteral("fb::Error"), sender);
+}
+
 void SetWriteFailureSink(std::function<void(const QString&, const QString&)> s) {
     sink() = std::move(s);
 }

@@ -62,7 +62,11 @@ void WeighingActions::run(const std::function<void(WeighingEnvironment& env, int
     try {
         op(env, main_.list->currentTicket());
     } catch (const fb::Error& e) {
-        ReportWriteFailure(main_.list, e.message(), main_.list);
+        // A closing cut off by a lost server committed nothing: the ticket is still open, without a number.
+        if (e.isConnectionLost())
+            ReportConnectionLost(main_.list, e.message(), main_.list);
+        else
+            ReportWriteFailure(main_.list, e.message(), main_.list);
     }
     main_.TetlensegIndit();
 }

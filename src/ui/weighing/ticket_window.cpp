@@ -398,7 +398,10 @@ bool Tfmjegy::btnmjsaveClick() {
         } catch (const std::exception& e) {
             // The database refused: everything typed stays, the operator may correct it and save again.
             const auto* db = dynamic_cast<const fb::Error*>(&e);
-            ReportWriteFailure(this, db ? db->message() : QString::fromUtf8(e.what()), this);
+            if (db && db->isConnectionLost())
+                ReportConnectionLost(this, db->message(), this); // saved again once the server is back
+            else
+                ReportWriteFailure(this, db ? db->message() : QString::fromUtf8(e.what()), this);
             return false;
         }
         savedId_ = t_.MERLEGID;
