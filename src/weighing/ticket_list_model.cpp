@@ -74,7 +74,7 @@ void TicketListModel::setColumns(std::vector<ListColumn> columns) {
         fetched_ = shown_ = 0;
         open_ = false;
         atEnd_ = true;
-        defRow_ = -1;
+        defTexts_.clear();
         lean_ = false;
     }
     if (statement_ && statement_->isPrepared())
@@ -162,6 +162,11 @@ void TicketListModel::resetRest() {
 }
 
 void TicketListModel::open(const QueryDef& def) {
+    // Only the list statement is known column by column; any other base runs as it stands.
+    if (def.base != WeighingListBaseSql()) {
+        open(BuildQuery(def));
+        return;
+    }
     beginResetModel();
     QString sql;
     try {
@@ -245,7 +250,7 @@ void TicketListModel::run(const QString& sql) {
         transaction_.start();
         buffer_.clear();
         fetched_ = shown_ = 0;
-        defRow_ = -1;
+        defTexts_.clear();
         atEnd_ = false;
         if (!statement_)
             statement_ = std::make_unique<fb::Statement>(weighing_, &transaction_);
@@ -287,7 +292,7 @@ void TicketListModel::close() {
     fetched_ = shown_ = 0;
     open_ = false;
     atEnd_ = true;
-    defRow_ = -1;
+    defTexts_.clear();
     endResetModel();
 }
 
@@ -477,11 +482,10 @@ QVariant TicketListModel::calculated(int r, const ListColumn& c) const {
         return SampleNumber(mintaszam_, intAt(data, keys_.merlegid), storedValue(r, keys_.mnemtipus).toString());
     }
     case C::ExtraField: {
-        if (defRow_ != r) {
-            defText_ = storedValue(r, keys_.def).toString();
-            defRow_ = r;
-        }
-        const QString v = ExtraFieldValue(defText_, c.extraName);
+        auto text = defTexts_.constFind(r);
+        if (text == defTexts_.constEnd())
+            text = defTexts_.insert(r, storedValue(r, keys_.def).toString());
+        const QString v = ExtraFieldValue(text.value(), c.extraName);
         return c.maxChars > 0 ? v.left(c.maxChars) : v;
     }
     case C::None:

@@ -42,8 +42,8 @@ public:
     // Commits and restarts the list's own transaction, runs the statement and fetches the first rows.
     // Every column comes from this statement.
     void open(const QString& sql);
-    // The same for the list's query record (its base is the list statement): only the lean columns are
-    // read with the rows; the others come when first asked for.
+    // The same for the list's query record: with the list statement as its base, only the lean columns are
+    // read with the rows and the others come when first asked for; any other base runs as it stands.
     void open(const QueryDef& def);
     // Closes the cursor, the statement and the transaction; the model becomes empty.
     void close();
@@ -118,8 +118,9 @@ private:
         int merlegid = -1, pre = -1, mev = -1, msrsz = -1, netto = -1, tiszta = -1, db = -1, megys = -1, mnemtipus = -1,
             def = -1;
     } keys_;
-    mutable int defRow_ = -1; // the last row whose DEF text was read
-    mutable QString defText_;
+    // The DEF texts of the rows painted so far: through a server each blob read costs round trips, and a
+    // grid paints its rows again and again.
+    mutable QHash<int, QString> defTexts_;
     QLocale locale_;
 
     // Opened from a query record: its conditions, TMERLEG's columns (read once per attachment) and the rest.

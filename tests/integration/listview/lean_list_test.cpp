@@ -95,6 +95,11 @@ TEST_F(LeanList, TheRowsCarryOnlyWhatTheGridTheTotalsAndTheActionsNeed) {
         EXPECT_FALSE(fetched.contains(QLatin1String(left))) << left;
     EXPECT_FALSE(list->sql().contains(QStringLiteral("a.*")));
     EXPECT_EQ(list->rowCount(), 7);
+    // A record on another statement runs as it stands.
+    list->open(QueryDef{QStringLiteral("SELECT a.* FROM TMERLEG a"), QStringLiteral("FLAG='C'"),
+                        QStringLiteral("MSRSZ"), true});
+    EXPECT_TRUE(list->fetchedFields().contains(QStringLiteral("BIMG")));
+    EXPECT_EQ(list->value(0, QStringLiteral("BIMG")).toString(), QStringLiteral("b1.jpg|b1b.jpg"));
 
     // Shown extra fields need DEF with the rows; its text is read only for the cells asked.
     Tmezodef moisture;
