@@ -1,6 +1,8 @@
 // The weighing list on a database of 1,000,000 tickets over ten years: opening a closed month with its
 // totals walk (against Qt's QIBASE driver reading the same statement), the first screen, the season totals,
-// closing and loading a ticket, and the memory of a process holding the month's list.
+// closing and loading a ticket, and the memory of a process holding the month's list. The list is measured
+// again through a Firebird server on loopback, started by this program over a copy of the same database,
+// as a workstation of a site with several of them reads it.
 #include "base/clock.h"
 #include "base/question_asker.h"
 #include "config/message_table.h"
@@ -10,6 +12,7 @@
 #include "data/season_totals.h"
 #include "demo_data.h"
 #include "support/benchmark_database.h"
+#include "support/firebird_server.h"
 #include "weighing/audit_trail.h"
 #include "weighing/data_queries.h"
 #include "weighing/drying_calculation.h"
@@ -67,18 +70,84 @@ struct Fixture {
     std::vector<Tmezodef> extraFields;
     TicketColumnNames columnNames;
     std::vector<int> monthIds;
+    // The same database through a server of our own; none when the server package is missing.
+    std::unique_ptr<test::FirebirdServer> server;
+    fb::Connection serverDb;
+    QString serverSkip;
+    qint64 serverPid = 0;
 };
 
 Fixture* g = nullptr;
+
+// The server process this program started (a child named "firebird"), 0 when none is found.
+qint64 findServerPid() {
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (stat.contains("(firebird)") && fields.size() > 1 && fields.at(1).toLongLong() == ::getpid())
+            return pid;
+    }
+    return 0;
+}
+
+// The processor time the server has spent, in milliseconds: through a server the work of a list is split
+// between the two processes, and the benchmark's own CPU column shows only the client's share.
+double serverCpuMs() {
+    if (!g || g->serverPid == 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(g->serverPid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() <= 12)
+        return 0;
+    return (fields.at(11).toDouble() + fields.at(12).toDouble()) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The server's share of each iteration, as counters.
+void reportServerCpu(benchmark::State& state, double before) {
+    state.counters["server_cpu_ms"] = benchmark::Counter(serverCpuMs() - before, benchmark::Counter::kAvgIterations);
+}
 
 QString listSql(const QString& where) {
     return BuildQuery(QueryDef{WeighingListBaseSql(), where, QStringLiteral("CRIDO"), true});
 }
 
-std::unique_ptr<TicketListModel> newModel() {
-    auto model = std::make_unique<TicketListModel>(g->db);
+QueryDef listDef(const QString& where) {
+    return QueryDef{WeighingListBaseSql(), where, QStringLiteral("CRIDO"), true};
+}
+
+std::unique_ptr<TicketListModel> newModel(fb::Connection& db) {
+    auto model = std::make_unique<TicketListModel>(db);
     model->setColumns(WeighingListColumns(g->extraFields, false, g->messages));
     return model;
+}
+
+std::unique_ptr<TicketListModel> newModel() {
+    return newModel(g->db);
+}
+
+// Opens the list as the list page does (argument 0: only the columns the list needs) or with every column
+// of the tickets (argument 1: the statement as it stands, a.*), for comparison.
+void openList(TicketListModel& model, const QString& where, bool allColumns) {
+    if (allColumns)
+        model.open(listSql(where));
+    else
+        model.open(listDef(where));
+}
+
+const char* columnsLabel(bool allColumns) {
+    return allColumns ? "every column (a.*)" : "the list's columns";
 }
 
 void BM_QibaseBareSelectClosedMonth(benchmark::State& state) {
@@ -114,23 +183,67 @@ void BM_QibaseBareSelectClosedMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_QibaseBareSelectClosedMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_OpenClosedMonthList(benchmark::State& state) {
-    auto model = newModel();
-    const QString sql = listSql(kClosedMonth);
+void openClosedMonthList(benchmark::State& state, fb::Connection& db) {
+    const bool allColumns = state.range(0) == 1;
+    state.SetLabel(columnsLabel(allColumns));
+    auto model = newModel(db);
     const double before = residentMegabytes();
+    const double server = serverCpuMs();
     ListTotals totals;
     for (auto _ : state) {
-        model->open(sql);
+        openList(*model, kClosedMonth, allColumns);
         totals = model->totals();
         benchmark::DoNotOptimize(totals.net);
     }
+    if (&db == &g->serverDb)
+        reportServerCpu(state, server);
     state.counters["rows"] = model->rowCount();
     state.counters["net_t"] = static_cast<double>(totals.net) / 1000.0;
     state.counters["rss_mb_with_list"] = residentMegabytes();
     state.counters["row_buffers_mb"] = static_cast<double>(model->bufferBytes()) / (1024.0 * 1024.0);
     state.counters["rss_mb_before_list"] = before;
 }
-BENCHMARK(BM_OpenClosedMonthList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenClosedMonthList(benchmark::State& state) {
+    openClosedMonthList(state, g->db);
+}
+BENCHMARK(BM_OpenClosedMonthList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same through the server: the target is at most 1.5 times the embedded time of the same run.
+void BM_OpenClosedMonthListServer(benchmark::State& state) {
+    if (!g->serverDb.isOpen()) {
+        state.SkipWithError(qPrintable(g->serverSkip));
+        return;
+    }
+    openClosedMonthList(state, g->serverDb);
+}
+BENCHMARK(BM_OpenClosedMonthListServer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The list page's first screen through the server: the list opened and the texts of the visible cells of
+// its first 50 rows ready to paint (target: 30 ms).
+void BM_ListFirstScreenServer(benchmark::State& state) {
+    if (!g->serverDb.isOpen()) {
+        state.SkipWithError(qPrintable(g->serverSkip));
+        return;
+    }
+    const bool allColumns = state.range(0) == 1;
+    state.SetLabel(std::string("closed, Nov 2024, with cell texts, ") + columnsLabel(allColumns));
+    auto model = newModel(g->serverDb);
+    const double server = serverCpuMs();
+    for (auto _ : state) {
+        openList(*model, kClosedMonth, allColumns);
+        const int rows = std::min(50, model->rowCount());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->columns()[static_cast<size_t>(c)].visible)
+                    benchmark::DoNotOptimize(model->data(model->index(r, c)));
+        if (rows < 50)
+            state.SkipWithError("fewer than 50 rows came");
+    }
+    reportServerCpu(state, server);
+    state.counters["rows_available"] = model->rowCount();
+}
+BENCHMARK(BM_ListFirstScreenServer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first 50 rows available to a grid (argument 1 = 1: with the texts of their visible cells too).
 void BM_ListFirstScreen(benchmark::State& state) {
@@ -141,9 +254,8 @@ void BM_ListFirstScreen(benchmark::State& state) {
                                                      : "open, last quarter") +
                    (texts ? ", with cell texts" : ""));
     auto model = newModel();
-    const QString sql = listSql(where);
     for (auto _ : state) {
-        model->open(sql);
+        model->open(listDef(where));
         const int rows = std::min(50, model->rowCount());
         if (texts)
             for (int r = 0; r < rows; ++r)
@@ -399,7 +511,22 @@ int main(int argc, char** argv) {
             st.close();
             fixture.db.defaultTransaction().commit();
         }
+        // The server gets a copy of its own: the embedded engine of this process holds the other one.
+        fixture.serverSkip = test::FirebirdServer::missingReason();
+        if (fixture.serverSkip.isEmpty()) {
+            fixture.server = std::make_unique<test::FirebirdServer>();
+            const QString served = fixture.server->file(QStringLiteral("merleg.fdb"));
+            if (!QFile::copy(cache, served))
+                throw std::runtime_error("cannot copy the benchmark database for the server");
+            QFile::setPermissions(served, QFile::ReadOwner | QFile::WriteOwner);
+            fixture.server->start();
+            fixture.serverDb.open(fixture.server->connectionString(served), fixture.server->sysdba());
+            fixture.serverPid = findServerPid();
+        }
         benchmark::RunSpecifiedBenchmarks();
+        if (fixture.serverDb.isOpen())
+            fixture.serverDb.close();
+        fixture.server.reset();
         fixture.mkSQL.reset();
         fixture.db.close();
         g = nullptr;

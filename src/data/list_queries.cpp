@@ -19,7 +19,51 @@ const QString kJoins = QStringLiteral(" LEFT JOIN TMNEM m ON m.MNEMID=a.MNEM"
 // A month's first screen comes in about two thirds of the time. It adds no column and no row.
 const QString kSortBeforeJoins = QStringLiteral(" LEFT JOIN RDB$DATABASE sortfirst ON 1=0");
 
+const QString kFrom = QStringLiteral(" FROM TMERLEG a");
+
+struct JoinedField {
+    const char* field;
+    const char* expression;
+};
+const JoinedField kJoinedFields[] = {
+    {"PARTNERNEV", "p.PARTNERNEV"}, {"FUVARNEV", "f.PARTNERNEV AS FUVARNEV"}, {"CIKKNEV", "c.CIKKNEV"},
+    {"MEGYS", "c.MEGYS"},           {"MNEMNEV", "m.ROVIDNEV AS MNEMNEV"},     {"SZALLMINTA", "m.SZALLMINTA"},
+};
+
+bool plainIdentifier(const QString& name) {
+    if (name.isEmpty() || !(name.at(0).isLetter() && name.at(0).unicode() < 128) || name != name.toUpper())
+        return false;
+    for (const QChar ch : name)
+        if (ch.unicode() >= 128 || !(ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char('$')))
+            return false;
+    return true;
+}
+
 } // namespace
+
+bool IsJoinedListField(const QString& field) {
+    for (const JoinedField& j : kJoinedFields)
+        if (field.compare(QLatin1String(j.field), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString WeighingListFieldSql(const QString& field) {
+    for (const JoinedField& j : kJoinedFields)
+        if (field.compare(QLatin1String(j.field), Qt::CaseInsensitive) == 0)
+            return QLatin1String(j.expression);
+    // A column a later schema added may carry a name that only stands quoted.
+    if (plainIdentifier(field))
+        return QStringLiteral("a.") + field;
+    return QStringLiteral("a.\"") + QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString WeighingListSelectSql(const QStringList& fields) {
+    QStringList expressions;
+    for (const QString& f : fields)
+        expressions << WeighingListFieldSql(f);
+    return QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")) + kFrom + kSortBeforeJoins + kJoins;
+}
 
 QString WeighingListBaseSql() {
     return QStringLiteral("SELECT a.*, p.PARTNERNEV, f.PARTNERNEV AS FUVARNEV, c.CIKKNEV, c.MEGYS,"

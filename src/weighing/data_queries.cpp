@@ -67,7 +67,7 @@ void DataQueries::RunSeasonTotals() {
 void DataQueries::Requery(bool seasonHeader) {
     if (seasonHeader)
         RunSeasonTotals();
-    list_->open(BuildQuery(listQuery));
+    list_->open(listQuery);
     const ListTotals t = list_->totals();
     TotalNet = t.net;
     TotalClean = t.clean;

@@ -3,14 +3,17 @@
 
 #include "weighing/ticket_form.h"
 
+#include "base/program_logs.h"
 #include "base/text_log.h"
 #include "base/text_utils.h"
 #include "config/delphi_format.h"
 #include "config/message_table.h"
 #include "data/extra_fields.h"
+#include "data/list_queries.h"
 #include "data/sql_helpers.h"
 #include "weighing/ticket.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ibase.h>
@@ -51,6 +54,7 @@ TicketListModel::TicketListModel(fb::Connection& weighing, QObject* parent)
       transaction_(weighing, fb::Transaction::Isolation::ReadCommitted, fb::Transaction::Access::ReadOnly) {}
 
 TicketListModel::~TicketListModel() {
+    restStatement_.reset();
     statement_.reset();
     transaction_.abandon();
 }
@@ -59,10 +63,25 @@ void TicketListModel::setColumns(std::vector<ListColumn> columns) {
     beginResetModel();
     baseColumns_ = std::move(columns);
     columns_ = baseColumns_;
+    // A list opened lean keeps its statement, which may lack the new set's columns: it is read afresh at the
+    // next opening.
+    if (lean_) {
+        resetRest();
+        statement_.reset();
+        if (transaction_.isActive())
+            transaction_.commit();
+        buffer_.clear();
+        fetched_ = shown_ = 0;
+        open_ = false;
+        atEnd_ = true;
+        defTexts_.clear();
+        lean_ = false;
+    }
     if (statement_ && statement_->isPrepared())
         mapColumns();
     else
         resultIndex_.assign(columns_.size(), -1);
+    restIndex_.assign(columns_.size(), -1);
     endResetModel();
 }
 
@@ -74,10 +93,12 @@ int TicketListModel::columnOf(const QString& field) const {
 }
 
 void TicketListModel::mapColumns() {
-    columns_ = baseColumns_;
     const auto& result = statement_->columns();
     std::vector<bool> used(result.size(), false);
+    if (!lean_)
+        columns_ = baseColumns_;
     resultIndex_.assign(columns_.size(), -1);
+    restIndex_.assign(columns_.size(), -1);
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (!columns_[i].isStored())
             continue;
@@ -85,6 +106,8 @@ void TicketListModel::mapColumns() {
         resultIndex_[i] = index;
         if (index >= 0)
             used[static_cast<size_t>(index)] = true;
+        else if (lean_)
+            restIndex_[i] = static_cast<int>(restFields_.indexOf(columns_[i].field));
     }
     // Columns a later schema adds to TMERLEG are listed too, hidden.
     for (size_t j = 0; j < result.size(); ++j) {
@@ -96,32 +119,146 @@ void TicketListModel::mapColumns() {
         c.visible = false;
         columns_.push_back(c);
         resultIndex_.push_back(static_cast<int>(j));
+        restIndex_.push_back(-1);
     }
     auto key = [&](const char* name) { return statement_->columnIndex(QLatin1String(name)); };
     keys_ = Keys{key("MERLEGID"), key("PRE"), key("MEV"),   key("MSRSZ"),     key("NETTO"),
                  key("TISZTA"),   key("DB"),  key("MEGYS"), key("MNEMTIPUS"), key("DEF")};
 }
 
+const QStringList& TicketListModel::ticketColumns() {
+    // Read again after the database was closed and opened (it may be another one).
+    if (!ticketColumns_.isEmpty() && ticketColumnsAttach_ == weighing_.attachCount())
+        return ticketColumns_;
+    ticketColumns_.clear();
+    fb::Transaction tr(weighing_, fb::Transaction::Isolation::ReadCommitted, fb::Transaction::Access::ReadOnly);
+    fb::Statement st(weighing_, &tr);
+    st.execute(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='TMERLEG'"
+                              " ORDER BY RDB$FIELD_POSITION"));
+    while (st.next())
+        ticketColumns_ << st.text(0);
+    st.close();
+    tr.commit();
+    ticketColumnsAttach_ = weighing_.attachCount();
+    return ticketColumns_;
+}
+
+QStringList TicketListModel::fetchedFields() const {
+    QStringList fields;
+    if (statement_ && statement_->isPrepared())
+        for (const fb::Column& c : statement_->columns())
+            fields << c.alias;
+    return fields;
+}
+
+void TicketListModel::resetRest() {
+    restStatement_.reset();
+    restColumns_.clear();
+    restBuffer_.clear();
+    restBuffer_.shrink_to_fit();
+    restRowLength_ = 0;
+    restRows_.clear();
+    restBulkRead_ = false;
+}
+
+void TicketListModel::open(const QueryDef& def) {
+    // Only the list statement is known column by column; any other base runs as it stands.
+    if (def.base != WeighingListBaseSql()) {
+        open(BuildQuery(def));
+        return;
+    }
+    beginResetModel();
+    QString sql;
+    try {
+        const QStringList& table = ticketColumns();
+        auto exists = [&](const QString& field) {
+            return IsJoinedListField(field) || table.contains(field, Qt::CaseInsensitive);
+        };
+        // The whole column set: the built-in columns and, hidden, whatever a later schema added to TMERLEG.
+        std::vector<ListColumn> columns = baseColumns_;
+        for (const QString& name : table) {
+            const bool known = std::any_of(columns.begin(), columns.end(), [&](const ListColumn& c) {
+                return c.isStored() && c.field.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (known)
+                continue;
+            ListColumn c;
+            c.field = name;
+            c.title = name;
+            c.visible = false;
+            columns.push_back(c);
+        }
+        // What every row needs: the keys of the list's actions, the inputs of the calculated columns and of
+        // the totals, both date columns (the state of the list picks one), the sort column and every column
+        // the grid shows. DEF only when extra fields are shown; its text is read for the cells asked.
+        QStringList lean = {QStringLiteral("MERLEGID"), QStringLiteral("PRE"),     QStringLiteral("MEV"),
+                            QStringLiteral("MSRSZ"),    QStringLiteral("FLAG"),    QStringLiteral("MNEMTIPUS"),
+                            QStringLiteral("NETTO"),    QStringLiteral("TISZTA"),  QStringLiteral("DB"),
+                            QStringLiteral("MEGYS"),    QStringLiteral("CIKK"),    QStringLiteral("PARTNER"),
+                            QStringLiteral("MNEM"),     QStringLiteral("FUVAR"),   QStringLiteral("SZALLMINTA"),
+                            QStringLiteral("CRIDO"),    QStringLiteral("PRINTIDO")};
+        bool extraShown = false;
+        for (const ListColumn& c : columns) {
+            extraShown = extraShown || c.calc == ListColumn::Calc::ExtraField;
+            if (c.isStored() && (c.visible || c.field.compare(def.orderBy, Qt::CaseInsensitive) == 0))
+                lean << c.field;
+        }
+        if (extraShown)
+            lean << QStringLiteral("DEF");
+        QStringList fetched;
+        for (const QString& f : lean)
+            if (exists(f) && !fetched.contains(f, Qt::CaseInsensitive))
+                fetched << f;
+        restFields_.clear();
+        for (const ListColumn& c : columns)
+            if (c.isStored() && exists(c.field) && !fetched.contains(c.field, Qt::CaseInsensitive) &&
+                !restFields_.contains(c.field, Qt::CaseInsensitive))
+                restFields_ << c.field;
+        columns_ = std::move(columns);
+        lean_ = true;
+        def_ = def;
+        sql = BuildQuery(QueryDef{WeighingListSelectSql(fetched), def.where, def.orderBy, def.ascending});
+    } catch (...) {
+        resetRest();
+        statement_.reset();
+        transaction_.abandon();
+        buffer_.clear();
+        fetched_ = shown_ = 0;
+        open_ = false;
+        atEnd_ = true;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    run(sql);
+}
+
 void TicketListModel::open(const QString& sql) {
+    lean_ = false;
+    restFields_.clear();
+    run(sql);
+}
+
+void TicketListModel::run(const QString& sql) {
     beginResetModel();
     try {
         if (statement_)
             statement_->close();
+        resetRest();
         if (transaction_.isActive())
             transaction_.commit();
         transaction_.start();
         buffer_.clear();
         fetched_ = shown_ = 0;
-        defRow_ = -1;
+        defTexts_.clear();
         atEnd_ = false;
         if (!statement_)
             statement_ = std::make_unique<fb::Statement>(weighing_, &transaction_);
         if (const TextLog* log = SqlLog())
             log->write(QLatin1Char('\n') + sql);
-        if (!statement_->isPrepared() || statement_->sql() != sql) {
+        if (!statement_->isPrepared() || statement_->sql() != sql)
             statement_->prepare(sql);
-            mapColumns();
-        }
+        mapColumns();
         statement_->execute();
         rowLength_ = statement_->rowLength();
         sql_ = sql;
@@ -146,6 +283,7 @@ void TicketListModel::open(const QString& sql) {
 void TicketListModel::close() {
     beginResetModel();
     // The prepared statement goes too: the database may be closed or switched before the next opening.
+    resetRest();
     statement_.reset();
     if (transaction_.isActive())
         transaction_.commit();
@@ -154,7 +292,7 @@ void TicketListModel::close() {
     fetched_ = shown_ = 0;
     open_ = false;
     atEnd_ = true;
-    defRow_ = -1;
+    defTexts_.clear();
     endResetModel();
 }
 
@@ -212,6 +350,64 @@ QVariant TicketListModel::storedValue(int r, int resultIndex) const {
         return {};
     return fb::Statement::decode(statement_->columns()[static_cast<size_t>(resultIndex)], row(r), weighing_,
                                  transaction_);
+}
+
+QVariant TicketListModel::columnValue(int r, size_t column) const {
+    if (resultIndex_[column] >= 0 || restIndex_[column] < 0)
+        return storedValue(r, resultIndex_[column]);
+    return restValue(r, restIndex_[column]);
+}
+
+QVariant TicketListModel::restValue(int r, int restIndex) const {
+    const int id = static_cast<int>(intAt(row(r), keys_.merlegid));
+    auto it = restRows_.constFind(id);
+    if (it == restRows_.constEnd()) {
+        loadRest(id);
+        it = restRows_.constFind(id);
+    }
+    if (it == restRows_.constEnd() || it.value() < 0)
+        return {};
+    return fb::Statement::decode(restColumns_[static_cast<size_t>(restIndex) + 1], restBuffer_.data() + it.value(),
+                                 weighing_, transaction_);
+}
+
+void TicketListModel::readRestRows(fb::Statement& st) const {
+    restColumns_ = st.columns();
+    restRowLength_ = st.rowLength();
+    while (st.next()) {
+        const int id = static_cast<int>(st.integer(0));
+        if (restRows_.contains(id))
+            continue;
+        restRows_.insert(id, static_cast<qsizetype>(restBuffer_.size()));
+        const unsigned char* data = st.rowBuffer();
+        restBuffer_.insert(restBuffer_.end(), data, data + restRowLength_);
+    }
+    st.close();
+}
+
+void TicketListModel::loadRest(int merlegid) const {
+    if (!open_ || restFields_.isEmpty())
+        return;
+    if (!restStatement_)
+        restStatement_ = std::make_unique<fb::Statement>(weighing_, &transaction_);
+    const QString select = WeighingListSelectSql(QStringList{QStringLiteral("MERLEGID")} + restFields_);
+    if (!restBulkRead_) {
+        // Whoever needs one of these columns (a printout, an export) goes through every row: one statement
+        // for the whole list.
+        restBulkRead_ = true;
+        const QString sql = BuildQuery(QueryDef{select, def_.where, QString(), true});
+        if (const TextLog* log = SqlLog())
+            log->write(QLatin1Char('\n') + sql);
+        restStatement_->execute(sql);
+        readRestRows(*restStatement_);
+        if (restRows_.contains(merlegid))
+            return;
+    }
+    // A ticket that no longer meets the conditions (changed since the list was read) by its key.
+    restStatement_->execute(select + QStringLiteral(" WHERE a.MERLEGID=") + QString::number(merlegid));
+    readRestRows(*restStatement_);
+    if (!restRows_.contains(merlegid))
+        restRows_.insert(merlegid, -1);
 }
 
 qint64 TicketListModel::intAt(const unsigned char* data, int resultIndex) const {
@@ -286,11 +482,10 @@ QVariant TicketListModel::calculated(int r, const ListColumn& c) const {
         return SampleNumber(mintaszam_, intAt(data, keys_.merlegid), storedValue(r, keys_.mnemtipus).toString());
     }
     case C::ExtraField: {
-        if (defRow_ != r) {
-            defText_ = storedValue(r, keys_.def).toString();
-            defRow_ = r;
-        }
-        const QString v = ExtraFieldValue(defText_, c.extraName);
+        auto text = defTexts_.constFind(r);
+        if (text == defTexts_.constEnd())
+            text = defTexts_.insert(r, storedValue(r, keys_.def).toString());
+        const QString v = ExtraFieldValue(text.value(), c.extraName);
         return c.maxChars > 0 ? v.left(c.maxChars) : v;
     }
     case C::None:
@@ -328,7 +523,7 @@ QString TicketListModel::displayText(int r, int column) const {
     if (r < 0 || r >= fetched_ || column < 0 || column >= static_cast<int>(columns_.size()))
         return {};
     const ListColumn& c = columns_[static_cast<size_t>(column)];
-    const QVariant v = c.isStored() ? storedValue(r, resultIndex_[static_cast<size_t>(column)]) : calculated(r, c);
+    const QVariant v = c.isStored() ? columnValue(r, static_cast<size_t>(column)) : calculated(r, c);
     return format(v, c);
 }
 
@@ -337,7 +532,7 @@ QVariant TicketListModel::value(int r, const QString& field) const {
     if (r < 0 || r >= fetched_ || column < 0)
         return {};
     const ListColumn& c = columns_[static_cast<size_t>(column)];
-    return c.isStored() ? storedValue(r, resultIndex_[static_cast<size_t>(column)]) : calculated(r, c);
+    return c.isStored() ? columnValue(r, static_cast<size_t>(column)) : calculated(r, c);
 }
 
 QVariant TicketListModel::data(const QModelIndex& index, int role) const {
@@ -346,10 +541,17 @@ QVariant TicketListModel::data(const QModelIndex& index, int role) const {
     const ListColumn& c = columns_[static_cast<size_t>(index.column())];
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(index.row(), index.column());
     case Qt::EditRole:
-        return c.isStored() ? storedValue(index.row(), resultIndex_[static_cast<size_t>(index.column())])
-                            : calculated(index.row(), c);
+        // A view never gets an exception: a cell whose column could not be read shows empty.
+        try {
+            if (role == Qt::DisplayRole)
+                return displayText(index.row(), index.column());
+            return c.isStored() ? columnValue(index.row(), static_cast<size_t>(index.column()))
+                                : calculated(index.row(), c);
+        } catch (const fb::Error& e) {
+            WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("TicketListModel"));
+            return {};
+        }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignVCenter | (c.rightAligned ? Qt::AlignRight : Qt::AlignLeft));
     default:

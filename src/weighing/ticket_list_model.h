@@ -1,12 +1,17 @@
 // The weighing list (qrymerleg) as a Qt item model: rows are fetched from the list statement as the view
 // needs them and kept as the engine's raw row buffers; stored columns are converted, and calculated ones
 // computed, only when a cell is asked for. The totals walk reads the buffers without any widget.
+// Opened from its query record, the list reads only the columns the grid shows, the totals sum and the
+// list's actions pick up; the rest of the tickets' columns are read in one statement the first time
+// anything asks for one of them (a printed list, an export), and text blobs only for the cells asked.
 #pragma once
 
 #include "data/firebird.h"
+#include "data/sql_helpers.h"
 #include "weighing/list_columns.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QLocale>
 #include <memory>
 #include <vector>
@@ -35,11 +40,17 @@ public:
     int columnOf(const QString& field) const;
 
     // Commits and restarts the list's own transaction, runs the statement and fetches the first rows.
+    // Every column comes from this statement.
     void open(const QString& sql);
+    // The same for the list's query record: with the list statement as its base, only the lean columns are
+    // read with the rows and the others come when first asked for; any other base runs as it stands.
+    void open(const QueryDef& def);
     // Closes the cursor, the statement and the transaction; the model becomes empty.
     void close();
     bool isOpen() const { return open_; }
     const QString& sql() const { return sql_; }
+    // The fields the list statement reads with every row (all of them for a statement opened as text).
+    QStringList fetchedFields() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -51,6 +62,8 @@ public:
     void fetchAll();
 
     // The value of a field (stored or calculated) in a fetched row; null when the list has no such field.
+    // A column outside the lean set is read from the database the first time one is asked for, which may
+    // throw fb::Error.
     QVariant value(int row, const QString& field) const;
     QString displayText(int row, int column) const;
     // The row of a ticket, fetching further rows as needed; -1 when the list does not hold it.
@@ -72,11 +85,18 @@ private:
     int fetchRows(int count); // into the buffer; returns how many came
     const unsigned char* row(int r) const { return buffer_.data() + static_cast<size_t>(r) * rowLength_; }
     QVariant storedValue(int r, int resultIndex) const;
+    QVariant columnValue(int r, size_t column) const;
+    QVariant restValue(int r, int restIndex) const;
+    void loadRest(int merlegid) const;
+    void readRestRows(fb::Statement& st) const;
+    void resetRest();
+    const QStringList& ticketColumns();
     qint64 intAt(const unsigned char* row, int resultIndex) const;
     bool isOutbound(const unsigned char* row) const;
     QVariant calculated(int r, const ListColumn& c) const;
     QString format(const QVariant& v, const ListColumn& c) const;
     void mapColumns();
+    void run(const QString& sql);
 
     fb::Connection& weighing_;
     mutable fb::Transaction transaction_; // blobs are read through it when a cell asks
@@ -84,6 +104,7 @@ private:
     std::vector<ListColumn> baseColumns_;
     std::vector<ListColumn> columns_; // the base set and whatever further columns the statement brings
     std::vector<int> resultIndex_;    // per column: the statement's column, -1 for calculated ones
+    std::vector<int> restIndex_;      // per column: its place among the rest columns, -1 for the others
     QString mintaszam_;
     QString sql_;
     bool open_ = false;
@@ -97,9 +118,25 @@ private:
         int merlegid = -1, pre = -1, mev = -1, msrsz = -1, netto = -1, tiszta = -1, db = -1, megys = -1, mnemtipus = -1,
             def = -1;
     } keys_;
-    mutable int defRow_ = -1; // the last row whose DEF text was read
-    mutable QString defText_;
+    // The DEF texts of the rows painted so far: through a server each blob read costs round trips, and a
+    // grid paints its rows again and again.
+    mutable QHash<int, QString> defTexts_;
     QLocale locale_;
+
+    // Opened from a query record: its conditions, TMERLEG's columns (read once per attachment) and the rest.
+    bool lean_ = false;
+    QueryDef def_;
+    QStringList ticketColumns_;
+    quint64 ticketColumnsAttach_ = 0;
+    QStringList restFields_;
+    // The rest of the columns, by ticket: read on first need for every ticket of the conditions, and one by
+    // one for a row the first reading did not hold (a ticket changed meanwhile).
+    mutable std::unique_ptr<fb::Statement> restStatement_;
+    mutable std::vector<fb::Column> restColumns_;
+    mutable std::vector<unsigned char> restBuffer_;
+    mutable unsigned restRowLength_ = 0;
+    mutable QHash<int, qsizetype> restRows_; // MERLEGID → offset in restBuffer_, -1 for a ticket gone
+    mutable bool restBulkRead_ = false;
 };
 
 } // namespace merleg
