@@ -86,7 +86,10 @@ wait_window() {
         sleep 0.1
     done
 }
-window_or_fail() { wait_window "$1" "${2:-20}" || fail "no window titled \"$1\" appeared"; }
+# The same, failing the scenario when none comes; the id is left in $win (a failure inside $(...) would only
+# end the subshell).
+win=
+window_or_fail() { win=$(wait_window "$1" "${2:-20}") || fail "no window titled \"$1\" appeared"; }
 
 wait_gone() {
     local id=$1 waited=0
@@ -194,7 +197,7 @@ stop_emulator() {
 start_merleg() {
     "$bin/merleg" "/P:$site" >"$work/merleg.log" 2>&1 &
     merleg_pid=$!
-    main=$(window_or_fail "Mérleg" 60)
+    window_or_fail "Mérleg" 60 && main=$win
     focus "$main"
 }
 
@@ -223,7 +226,7 @@ save_preview_as_pdf() {
     focus "$preview"
     keys ctrl+s
     local dialog
-    dialog=$(window_or_fail "Save File")
+    window_or_fail "Save File" && dialog=$win
     shot "$dialog" "$3-save"
     focus "$dialog"
     typed "$pdf"
@@ -269,7 +272,7 @@ scenario_grain() {
     step "the loaded truck: a new ticket"
     keys Insert
     local ticket
-    ticket=$(window_or_fail "Mérlegjegy")
+    window_or_fail "Mérlegjegy" && ticket=$win
     focus "$ticket"
     shot "$ticket" grain-2-ticket-new
     # The article has the focus; the plate brings the vehicle's partner and carrier.
@@ -293,13 +296,13 @@ scenario_grain() {
     focus "$main"
     keys ctrl+t
     local closing
-    closing=$(window_or_fail "Mérlegjegy lezárása")
+    window_or_fail "Mérlegjegy lezárása" && closing=$win
     shot "$closing" grain-5-closing
     focus "$closing"
     keys Return
     local preview year
     year=$(date +%y)
-    preview=$(window_or_fail "Mérlegjegy: $year/0001")
+    window_or_fail "Mérlegjegy: $year/0001" && preview=$win
     shot "$preview" grain-6-preview
     save_preview_as_pdf "$preview" "$pdf" grain-7
     # The closed ticket in the list of closed tickets.
@@ -352,12 +355,12 @@ scenario_language() {
         local ticket_caption=${rest#* } flag="flag_$code[@]"
         step "switching to $code"
         click_at "$main" "${!flag}"
-        main=$(window_or_fail "$caption" 10)
+        window_or_fail "$caption" 10 && main=$win
         shot "$main" "language-$code-main"
         focus "$main"
         keys Insert
         local ticket
-        ticket=$(window_or_fail "$ticket_caption")
+        window_or_fail "$ticket_caption" && ticket=$win
         shot "$ticket" "language-$code-ticket"
         focus "$ticket"
         keys Escape
@@ -367,6 +370,76 @@ scenario_language() {
     stop_emulator
     # A new ticket left with Escape writes nothing.
     expect_eq "tickets" "$(sql_value merleg "SELECT COUNT(*) FROM TMERLEG")" 0
+}
+
+# Automatic weighing of three trucks: the template is filled in the automatic weighing window, the emulator
+# drives a queue of three trucks over the scale, and each truck leaves one open ticket with its own weight;
+# the lamps switch on the emulator's control lines.
+scenario_auto() {
+    new_site
+    set_setting auto 1
+    add_setting automerlegel.mereslampaido 1
+    add_setting automerlegel.meresido 1
+    add_setting automerlegel.tures 0
+    add_setting automerlegel.kuszob 3000
+    start_emulator --type RINSTRUM --auto 1 --period 100 "stable 0"
+    start_merleg
+    click_at "$main" "${side_overview[@]}"
+    click_at "$main" "${side_auto[@]}"
+    local auto
+    window_or_fail "Automata mérlegelés" && auto=$win
+    shot "$auto" auto-1-window
+
+    step "the template: wheat into the store on the known truck"
+    focus "$auto"
+    # The start button has the focus when the window opens; the template button stands before it.
+    keys shift+Tab space
+    local template
+    window_or_fail "Mérlegjegy" && template=$win
+    focus "$template"
+    # Enter takes a field's match and goes on to the next field.
+    typed "Bú" && keys Return
+    typed "rst-404" && keys Return
+    typed "BESZ" && keys Return
+    shot "$template" auto-2-template
+    keys F2
+    wait_gone "$template" "template window"
+    focus "$auto"
+    shot "$auto" auto-3-template-taken
+
+    step "three trucks drive over the scale"
+    keys Tab space
+    scale_shows "queue 24500 18000 31200 stay 3 gap 2.5"
+    # The may-go lamp goes off when a weighed truck has left; the third time the queue is through.
+    local waited=0
+    until [ "$(grep -c '^line DTR 0' "$work/$scenario/emulator.log")" -ge 3 ]; do
+        ((waited++ >= 600)) && fail "the three trucks were not weighed in a minute; the emulator saw:
+$(cat "$work/$scenario/emulator.log")"
+        sleep 0.1
+    done
+    shot "$auto" auto-4-three-weighed
+    # Stopped with the same button, then back to the list.
+    focus "$auto"
+    keys space Escape
+    wait_gone "$auto" "automatic weighing window"
+    shot "$main" auto-5-list
+    stop_merleg
+    stop_emulator
+
+    step "checking the site from outside"
+    expect_eq "tickets" "$(sql_value merleg "SELECT COUNT(*) FROM TMERLEG")" 3
+    expect_eq "gross weights in order" \
+        "$(sql_value merleg "SELECT CAST(LIST(BTTO, ' ') AS VARCHAR(200)) FROM (SELECT BTTO FROM TMERLEG ORDER BY MERLEGID)")" \
+        "24500 18000 31200"
+    expect_eq "open tickets from the template" \
+        "$(sql_value merleg "SELECT COUNT(*) FROM TMERLEG WHERE COALESCE(FLAG, '')='' AND FRSZ='RST-404' \
+AND CIKK=1 AND MNEM=1 AND PARTNER=1 AND NETTO=BTTO AND TARA=0")" 3
+    # Per truck the measuring lamp (RTS) went on, then off with the may-go lamp (DTR) on, and that went off.
+    local lamps
+    lamps=$(sed -n 's/^line \(RTS\|DTR\) \([01]\)$/\1 \2/p' "$work/$scenario/emulator.log" | paste -sd, -)
+    local truck="RTS 1,RTS 0,DTR 1,DTR 0"
+    [[ "$lamps" == *"$truck,$truck,$truck"* ]] || fail "the lamps switched $lamps"
+    step "  the lamps switched for each truck"
 }
 
 for scenario in "${scenarios[@]}"; do
