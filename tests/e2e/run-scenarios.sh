@@ -75,11 +75,12 @@ mkdir -p "$TMPDIR" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 # ---- windows ---------------------------------------------------------------------------------------------
 
-# Waits until a visible window whose whole title matches the pattern exists and prints its id.
+# Waits until a visible window whose whole title matches the pattern exists and prints its id; a window
+# given as the third argument does not count (a window opened over another of the same title).
 wait_window() {
-    local pattern=$1 timeout=${2:-20} waited=0 id
+    local pattern=$1 timeout=${2:-20} other=${3:-none} waited=0 id
     while :; do
-        id=$(xdotool search --onlyvisible --name "^(${pattern})\$" 2>/dev/null | tail -n1)
+        id=$(xdotool search --onlyvisible --name "^(${pattern})\$" 2>/dev/null | grep -vx "$other" | tail -n1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         [ -n "$merleg_pid" ] && ! kill -0 "$merleg_pid" 2>/dev/null && return 1
         ((waited++ >= timeout * 10)) && return 1
@@ -89,7 +90,7 @@ wait_window() {
 # The same, failing the scenario when none comes; the id is left in $win (a failure inside $(...) would only
 # end the subshell).
 win=
-window_or_fail() { win=$(wait_window "$1" "${2:-20}") || fail "no window titled \"$1\" appeared"; }
+window_or_fail() { win=$(wait_window "$1" "${2:-20}" "${3:-none}") || fail "no window titled \"$1\" appeared"; }
 
 wait_gone() {
     local id=$1 waited=0
@@ -120,6 +121,7 @@ side_overview=(-106 148)  # "Áttekintés" on the home page
 side_closed=(-137 204)    # the list kind "befejezett"
 side_settlement=(-106 346) # "elszámolás"
 side_auto=(-106 447)      # "auto mód"
+list_intake=(225 -103)    # the list's movement filter "bevétel", from the bottom left
 side_exit=(-39 -89)
 flag_hu=(-172 -45)
 flag_ro=(-106 -45)
@@ -440,6 +442,57 @@ AND CIKK=1 AND MNEM=1 AND PARTNER=1 AND NETTO=BTTO AND TARA=0")" 3
     local truck="RTS 1,RTS 0,DTR 1,DTR 0"
     [[ "$lamps" == *"$truck,$truck,$truck"* ]] || fail "the lamps switched $lamps"
     step "  the lamps switched for each truck"
+}
+
+# The settlement sheet of a partner's wheat intake: the closed intake tickets listed, the sheet opened from the
+# list, printed and saved as PDF.
+scenario_settlement() {
+    new_site
+    # Two wheat deliveries of the partner closed today, with the deductions their weighings gave.
+    local y
+    y=$(date +%Y)
+    sql "$site/merleg.fdb" <<EOF || fail "cannot store the closed tickets"
+INSERT INTO TMERLEG (MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, FUVAR, BTTO, TARA, LEVONAS, NETTO,
+    SZARITALG, VIZ, SZEMET, ELOROSTA, ROSTA, VIZELVONAS, TISZTA, BTTOIDO, TARAIDO, KEZIBTTO, KEZITARA, CRIDO, PRINTIDO)
+    VALUES ($y, 1, 'C', 'RST-404', 1, 1, 'B', 1, 2, 24000, 14000, 0, 10000, 1, 18, 2, 0, 200, 456, 9344,
+    'NOW', 'NOW', 0, 0, 'NOW', 'NOW');
+INSERT INTO TMERLEG (MEV, MSRSZ, FLAG, FRSZ, CIKK, MNEM, MNEMTIPUS, PARTNER, FUVAR, BTTO, TARA, LEVONAS, NETTO,
+    SZARITALG, VIZ, SZEMET, ELOROSTA, ROSTA, VIZELVONAS, TISZTA, BTTOIDO, TARAIDO, KEZIBTTO, KEZITARA, CRIDO, PRINTIDO)
+    VALUES ($y, 2, 'C', 'RST-404', 1, 1, 'B', 1, 2, 24000, 14000, 0, 10000, 1, 18, 2, 0, 200, 456, 9344,
+    'NOW', 'NOW', 0, 0, 'NOW', 'NOW');
+COMMIT;
+EOF
+    local pdf="$work/$scenario/settlement.pdf"
+    start_emulator --type RINSTRUM --auto 0 "stable 0"
+    start_merleg
+    click_at "$main" "${side_overview[@]}"
+    click_at "$main" "${side_closed[@]}"
+    # The sheet settles intake only: the list's movement filter "bevétel".
+    click_at "$main" "${list_intake[@]}"
+    shot "$main" settlement-1-list
+    click_at "$main" "${side_settlement[@]}"
+    local sheet
+    window_or_fail "Terményelszámolólap" && sheet=$win
+    shot "$sheet" settlement-2-sheet
+    focus "$sheet"
+    # Printing is the sheet's default button.
+    keys Return
+    local preview
+    # The preview bears the sheet's title too.
+    window_or_fail "Terményelszámolólap" 20 "$sheet" && preview=$win
+    shot "$preview" settlement-3-preview
+    save_preview_as_pdf "$preview" "$pdf" settlement-4
+    focus "$sheet"
+    keys Escape
+    wait_gone "$sheet" "settlement sheet"
+    stop_merleg
+    stop_emulator
+
+    step "checking the printed sheet"
+    local text
+    text=$(pdf_text "$pdf")
+    expect_in_pdf "$text" "Gabona Kft" "Búza" "20 000" "18 688"
+    step "  the PDF settles 20 000 kg received and 18 688 kg clean"
 }
 
 for scenario in "${scenarios[@]}"; do
