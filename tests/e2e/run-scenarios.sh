@@ -36,6 +36,9 @@ for program in "$bin/merleg" "$bin/merleg-indicator-emulator" "$grab"; do
     [ -x "$program" ] || { echo "FAILED: $program is missing; build it first" >&2; exit 1; }
 done
 mkdir -p "$shots"
+# The program runs in the scenario's folder: paths given on the command line must not depend on it.
+bin=$(cd "$bin" && pwd)
+grab=$(cd "$(dirname "$grab")" && pwd)/$(basename "$grab")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/merleg-e2e.XXXXXX")
 xvfb_pid=
@@ -197,7 +200,8 @@ stop_emulator() {
 }
 
 start_merleg() {
-    "$bin/merleg" "/P:$site" >"$work/merleg.log" 2>&1 &
+    # Started in the scenario's folder, where its file dialogs open.
+    (cd "$work/$scenario" && exec "$bin/merleg" "/P:$site") >"$work/merleg.log" 2>&1 &
     merleg_pid=$!
     window_or_fail "Mérleg" 60 && main=$win
     focus "$main"
