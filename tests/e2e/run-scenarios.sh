@@ -22,10 +22,10 @@ while [ $# -gt 0 ]; do
     *) scenarios+=("$1"); shift ;;
     esac
 done
-[ -n "$bin" ] && [ -n "$grab" ] && [ -n "$shots" ] && [ ${#scenarios[@]} -gt 0 ] || {
+if [ -z "$bin" ] || [ -z "$grab" ] || [ -z "$shots" ] || [ ${#scenarios[@]} -eq 0 ]; then
     echo "usage: run-scenarios.sh --bin BUILD/bin --grab GRABBER --shots FOLDER grain|language|auto|settlement|all" >&2
     exit 2
-}
+fi
 for tool in Xvfb xdotool isql-fb pdftotext; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool is not installed (scripts/debian-packages.txt lists what the end-to-end tests need)"
@@ -190,13 +190,21 @@ start_emulator() {
         sleep 0.1
     done
 }
-scale_shows() { echo "$1" >&6; }
+# Hands the emulator a new script and waits until it says it plays it.
+scale_shows() {
+    echo "$1" >&6
+    local waited=0
+    until grep -qF "script: $1" "$work/$scenario/emulator.log"; do
+        ((waited++ >= 100)) && fail "the indicator emulator did not take the script \"$1\""
+        sleep 0.1
+    done
+}
 
 stop_emulator() {
     exec 6>&-
     kill "$emulator_pid" "$feeder_pid" 2>/dev/null
     wait "$emulator_pid" "$feeder_pid" 2>/dev/null
-    emulator_pid= feeder_pid=
+    emulator_pid='' feeder_pid=''
 }
 
 start_merleg() {
@@ -297,8 +305,6 @@ scenario_grain() {
 
     step "the empty truck: the tare weighed on the list, then closing with printing"
     scale_shows "stable 14000"
-    # The next poll brings the new weight; the tare weighing waits for a stable frame.
-    sleep 0.5
     focus "$main"
     keys ctrl+t
     local closing
@@ -358,9 +364,14 @@ scenario_language() {
         local code=${expect%% *} rest=${expect#* } caption
         # The main window's caption is one word in every language; the ticket window's is the rest.
         caption=${rest%% *}
-        local ticket_caption=${rest#* } flag="flag_$code[@]"
+        local ticket_caption=${rest#* } flag
+        case $code in
+        en) flag=("${flag_en[@]}") ;;
+        ro) flag=("${flag_ro[@]}") ;;
+        *) flag=("${flag_hu[@]}") ;;
+        esac
         step "switching to $code"
-        click_at "$main" "${!flag}"
+        click_at "$main" "${flag[@]}"
         window_or_fail "$caption" 10 && main=$win
         shot "$main" "language-$code-main"
         focus "$main"
