@@ -34,4 +34,11 @@ void ScaleWindow(QWidget* window) {
         ScaleWindow(window, data->scalingNumerator(), data->scalingDivisor());
 }
 
+double WindowScaleFactor() {
+    const TData* data = TData::instance();
+    if (!data || data->scalingNumerator() <= 0 || data->scalingDivisor() <= 0)
+        return 1.0;
+    return static_cast<double>(data->scalingNumerator()) / data->scalingDivisor();
+}
+
 } // namespace merleg

@@ -11,5 +11,7 @@ namespace merleg {
 void ScaleWindow(QWidget* window, int numerator, int divisor);
 // The same with the running program's factor (no change when there is no data module).
 void ScaleWindow(QWidget* window);
+// The running program's factor, numerator over divisor; 1 when there is no data module.
+double WindowScaleFactor();
 
 } // namespace merleg

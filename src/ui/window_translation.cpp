@@ -41,6 +41,13 @@ bool isComponent(const QObject* o) {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
+// A tool button that shows an action (as a tool bar makes them) takes its caption and hint from the action, which
+// is translated by its own name; a key of the button's name would overwrite them.
+bool followsAction(const QObject* o) {
+    const auto* tb = qobject_cast<const QToolButton*>(o);
+    return tb && tb->defaultAction();
+}
+
 // An action's tooltip is its own only when it was set; otherwise Qt derives it from the text.
 bool hasOwnToolTip(const QAction* a) {
     QString derived = a->text();
@@ -111,7 +118,7 @@ void walk(QObject* parent, const QString& prefix) {
         if (w && w->isWindow() && !qobject_cast<QMenu*>(w))
             continue;
         translatePages(o, prefix);
-        if (isComponent(o)) {
+        if (isComponent(o) && !followsAction(o)) {
             translateHint(o, prefix);
             translateCaption(o, prefix);
         }

@@ -118,15 +118,28 @@ int TCustomMessage::Show(int defaultButton) {
     dialog->setPalette(pal);
     dialog->setAutoFillBackground(true);
 
+    // The parts are placed by hand: a scaled dialog is laid out with scaled fonts, since growing the finished
+    // window would only leave empty space below and beside its text and buttons.
+    const double scale = !Styled ? 1.0 : Scale > 0 ? Scale : WindowScaleFactor();
+    const auto scaled = [scale](QFont font) {
+        if (scale != 1.0 && font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * scale);
+        else if (scale != 1.0 && font.pixelSize() > 0)
+            font.setPixelSize(qRound(font.pixelSize() * scale));
+        return font;
+    };
+    const QFont textFont = scaled(TextFont);
+    const QFont buttonsFont = scaled(ButtonsFont);
+
     auto* label = new QLabel(dialog);
     label_ = label;
     label->setObjectName(QStringLiteral("lText"));
-    label->setFont(TextFont);
+    label->setFont(textFont);
     label->setTextFormat(Qt::PlainText);
     label->setText(BarsToLines(replaceValues(shownText_, keys_, values_)));
     label->adjustSize();
 
-    const QFontMetrics fm(ButtonsFont);
+    const QFontMetrics fm(buttonsFont);
     std::vector<QSize> textSizes;
     for (const QString& c : captions)
         textSizes.push_back(fm.size(Qt::TextShowMnemonic, c));
@@ -137,15 +150,13 @@ int TCustomMessage::Show(int defaultButton) {
         auto* b = new QPushButton(captions.at(i), dialog);
         b->setObjectName(QStringLiteral("btn%1").arg(i + 1));
         b->setProperty("tag", i + 1);
-        b->setFont(ButtonsFont);
+        b->setFont(buttonsFont);
         b->setGeometry(layout.buttons.at(static_cast<size_t>(i)));
         connect(b, &QPushButton::clicked, this, [this, n = i + 1] { finish(n); });
         if (i + 1 == defaultButton)
             focus = b;
     }
     dialog->resize(layout.window);
-    if (Styled)
-        ScaleWindow(dialog);
 
     const QRect area = owner ? owner->frameGeometry() : QApplication::primaryScreen()->availableGeometry();
     dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));

@@ -30,6 +30,7 @@ public:
     bool BorderLine = true;
     int EscapeResult = 0; // the answer for Esc
     bool Styled = false;  // apply the program's window scaling
+    double Scale = 0;     // the scaling of a styled dialog; 0: the program's
     std::function<void(const QStringList&buttons, TCustomMessage*component, QDialog*window)> BeforeShow, AfterShow;
 
     // Shows the dialog modally, centred on the owner's window; returns the pressed button's number, the

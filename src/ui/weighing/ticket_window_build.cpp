@@ -9,6 +9,7 @@
 #include "ui/weighing/remark_box.h"
 #include "ui/weighing/ticket_window.h"
 #include "ui/window_translation.h"
+#include "weighing/ticket.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -198,6 +199,12 @@ void Tfmjegy::build() {
         edit->setReadOnly(true);
         grid->addWidget(edit, row, 1, Qt::AlignLeft);
         time = named(new QLabel(pnldata), timeName);
+        // The time, or the note of a hand-typed weight, arrives after the panel has taken its width: the room
+        // is kept from the start, or the panel's edge would cut the text.
+        const QFontMetrics fm(time->font());
+        time->setMinimumWidth(
+            std::max(fm.horizontalAdvance(FormatTicketTime(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)))),
+                     fm.horizontalAdvance(Message(QStringLiteral("keziadatrogzites")))));
         grid->addWidget(time, row++, 2);
     };
     weightRow("lmjbtto", QStringLiteral("Bruttó:"), "emjbtto", "lmjbttoido", emjbtto, lmjbttoido);

@@ -396,6 +396,29 @@ TEST_F(PreviewTest, TextsComeFromTheMessageTable) {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mérlegjegy 24/15"));
 }
 
+TEST_F(PreviewTest, ToolBarButtonsShowTheirActionsTextsAndTheFirstRowKeepsSaveAndExit) {
+    // The program's own texts, hints included: an action whose texts stay as designed never tells its button.
+    MessageTable messages;
+    for (const auto& [key, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"frvpv.actnFile_Print", "Nyomtatás"},
+             {"frvpv.actnFile_Print.hint", "Nyomtatás beállítások után"},
+             {"frvpv.actnFile_Open", "meg&Nyitás"},
+             {"frvpv.actnFile_Open.hint", "Más jelentés megnyitása"},
+             {"frvpv.actnFile_Save", "&Mentés"},
+             {"frvpv.actnFile_Save.hint", "A jelentés mentése"}})
+        messages.set(QString::fromLatin1(key), QString::fromUtf8(text));
+    SetActiveMessages(&messages);
+    open(1);
+    SetActiveMessages(nullptr);
+    // The buttons are named for their actions, but no text is looked up by those names; a tool button drops the
+    // mnemonic mark.
+    for (const auto& [name, text] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"tbactnFile_Print", "Nyomtatás"}, {"tbactnFile_Open", "megNyitás"}, {"tbactnFile_Save", "Mentés"}})
+        EXPECT_EQ(child<QToolButton>(name)->text(), QString::fromUtf8(text)) << name;
+    for (const char* name : {"tbactnFile_Save", "tbactnFile_Exit"})
+        EXPECT_TRUE(child<QToolButton>(name)->isVisible()) << name << " went behind the tool bar's extension";
+}
+
 TEST_F(PreviewTest, TabReachesEveryActionInReadingOrderAndTheIconButtonsSayWhatTheyDo) {
     // The captions of the program, in the window's usual width.
     MessageTable messages;

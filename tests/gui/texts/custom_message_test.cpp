@@ -138,6 +138,38 @@ TEST(CustomMessage, ALongButtonListWidensTheWindowAndCentresTheText) {
     EXPECT_EQ(m.Show(1), 4);
 }
 
+TEST(CustomMessage, AScaledDialogGrowsWithItsTextAndButtonsAndLeavesNoEmptyBand) {
+    // The same question plain and scaled as on a screen of 1024 lines for a design of 768.
+    QSize plain;
+    int plainTextHeight = 0;
+    for (const double scale : {1.0, 1024.0 / 768}) {
+        TCustomMessage m;
+        m.Text = "BESZ, RST-404|Cikk: Búza";
+        m.buttons = "Lezárás és nyomtatás|Lezárás nyomtatás nélkül|Mégsem";
+        m.Styled = true;
+        m.Scale = scale;
+        whenShown(m, [&](QDialog* d) {
+            auto* label = d->findChild<QLabel*>("lText");
+            if (scale == 1.0) {
+                plain = d->size();
+                plainTextHeight = label->height();
+            } else {
+                EXPECT_GT(label->height(), plainTextHeight);
+                EXPECT_GT(d->width(), plain.width());
+                EXPECT_NEAR(label->x(), (d->width() - label->width()) / 2, 1) << "the text stays centred";
+            }
+            // The buttons' row ends about as far from the right edge as it starts from the left, and the band below
+            // them is the dialog's usual margin, whatever the scale.
+            const int left = button(d, 1)->x();
+            const int right = d->width() - button(d, 3)->geometry().right() - 1;
+            EXPECT_NEAR(left, right, 8);
+            EXPECT_LE(d->height() - button(d, 1)->geometry().bottom(), 45);
+            button(d, 2)->click();
+        });
+        EXPECT_EQ(m.Show(1), 2);
+    }
+}
+
 TEST(CustomMessage, TheTextShowsLineBreaksAndLiveValues) {
     TCustomMessage m;
     m.Text = "Bruttó mérés||Súly: %suly% kg|Átlag: %ATLAG% kg";

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -604,6 +605,14 @@ TEST_F(TicketWindowTest, TheWholeRoadFromInsertToTheOpenListWithTheGrossFromTheI
         ASSERT_EQ(focused(), w->emjviz);
         type(focused(), "18");
         key(focused(), Qt::Key_Return);
+        // Before the weighing the panel's layout already keeps room for the whole time beside the weight: a
+        // window made as narrow as it may be (as a window manager does when the quality fields appear) would
+        // otherwise cut the time at the panel's edge.
+        QLayout* grid = w->pnldata->layout();
+        for (QLabel* time : {w->lmjbttoido, w->lmjtaraido})
+            EXPECT_GE(grid->itemAt(grid->indexOf(time))->minimumSize().width(),
+                      time->fontMetrics().horizontalAdvance(weighedAt))
+                << time->objectName().toStdString();
         key(focused(), Qt::Key_B, Qt::ControlModifier);
         EXPECT_EQ(w->emjbtto->text(), "24000");
         EXPECT_EQ(w->lmjbttoido->text(), weighedAt);
