@@ -84,6 +84,10 @@ int main(int argc, char* argv[]) {
     if (!line.value(QStringLiteral("MERLEG")).isEmpty())
         plan->databases[0].connection = line.value(QStringLiteral("MERLEG"));
     options.tempFolder = plan->tempFolder;
+    if (!plan->user.isEmpty()) {
+        options.user = plan->user;
+        options.password = plan->password;
+    }
     Print(stdout,
           QStringLiteral("backing up %1 into %2 …").arg(plan->siteName, QDir::toNativeSeparators(plan->backupFolder)));
     const backup::Outcome outcome = backup::BackUpSite(*plan, options);

@@ -4,6 +4,7 @@
 #include "base/folders.h"
 #include "base/ini_file.h"
 #include "data/firebird.h"
+#include "data/site_credentials.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -189,6 +190,18 @@ std::optional<SitePlan> ReadSitePlan(const QString& settingsFolder, const QStrin
          ini.value(prg, QStringLiteral("merlegalias"), QDir(dataFolder).filePath(QStringLiteral("merleg.fdb")))});
     plan.databases.append({QStringLiteral("vk"), ini.value(prg, QStringLiteral("vkalias"),
                                                            QDir(dataFolder).filePath(QStringLiteral("vk.fdb")))});
+    // A site on a shared server logs in as its own user: the backup must too, the built-in password is refused.
+    if (!ini.value(prg, QStringLiteral("dbuser")).trimmed().isEmpty()) {
+        try {
+            const fb::ConnectOptions login = SiteConnectOptions(ini, settingsFolder);
+            plan.user = login.user;
+            plan.password = login.password;
+        } catch (const std::exception& e) {
+            if (error)
+                *error = QString::fromUtf8(e.what());
+            return std::nullopt;
+        }
+    }
     return plan;
 }
 

@@ -23,10 +23,14 @@ struct SitePlan {
     QString backupFolder; // [prg] backupdir; default the "backup" folder in the site's data folder
     QString tempFolder;   // [prg] tmpdir; the test restores go there
     QList<Database> databases;
+    // The site's own database user ([prg] dbuser and its password file); empty: the built-in account.
+    QString user;
+    QString password;
 };
 
 // Reads settingsFolder/vkp.ini; programFolder is the default data folder, as for the program itself. nullopt
-// with the reason in error when the file is missing.
+// with the reason in error when the file is missing, or when it names a database user whose password cannot
+// be read.
 std::optional<SitePlan> ReadSitePlan(const QString& settingsFolder, const QString& programFolder, QString* error);
 
 // Opens the file a backup is written to; tests hand in one that fails like a full disk.

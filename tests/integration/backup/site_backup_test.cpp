@@ -3,6 +3,7 @@
 #include "site_backup.h"
 
 #include "data/firebird.h"
+#include "data/site_credentials.h"
 #include "support/failing_file.h"
 #include "support/site_fixture.h"
 
@@ -175,6 +176,25 @@ TEST(SitePlan, ReadsTheFoldersOfTheSite) {
     EXPECT_EQ(plan->backupFolder, QStringLiteral("/mnt/usb"));
     EXPECT_EQ(plan->databases[0].connection, QStringLiteral("db1:/data/m.fdb"));
     EXPECT_EQ(plan->databases[1].connection, QStringLiteral("/srv/site/vk.fdb"));
+}
+
+// A site that logs in as its own database user backs up as that user; a password that cannot be read stops the
+// backup before it starts, with the reason.
+TEST(SitePlan, TakesTheSitesOwnDatabaseUser) {
+    test::TempDir dir;
+    QFile ini(dir.file(QStringLiteral("vkp.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[prg]\ndbuser=MERLEG\n");
+    ini.close();
+    QString error;
+    EXPECT_FALSE(backup::ReadSitePlan(dir.path(), QStringLiteral("/opt/merleg"), &error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("vkp.pwd"))) << error.toStdString();
+
+    WritePasswordFile(dir.file(QStringLiteral("vkp.pwd")), QStringLiteral("chosen at set-up"), false);
+    auto plan = backup::ReadSitePlan(dir.path(), QStringLiteral("/opt/merleg"), &error);
+    ASSERT_TRUE(plan.has_value()) << error.toStdString();
+    EXPECT_EQ(plan->user, QStringLiteral("MERLEG"));
+    EXPECT_EQ(plan->password, QStringLiteral("chosen at set-up"));
 }
 
 struct PruneCase {
