@@ -85,8 +85,9 @@ TEST_P(IniSave, LoadsBackTheSameValue) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !GetParam().win1250);
-    if (GetParam().win1250)
+    if (GetParam().win1250) {
         EXPECT_EQ(bytes, ToWin1250(ini.toText()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, IniSave,
