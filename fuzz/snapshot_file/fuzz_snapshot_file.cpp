@@ -12,6 +12,7 @@
 
 #include <QDataStream>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <cstdint>
@@ -40,7 +41,10 @@ QByteArray packed(const QByteArray& pages) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Kept for the whole run and never destroyed: tearing down the font engines at exit is Qt's business, and
+    // what it leaves behind there is no finding of ours.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
 
