@@ -109,6 +109,18 @@ TEST(TextExportTest, TextsCloserThanALineDoNotOverwriteEachOther) {
     EXPECT_EQ(lines[7], QStringLiteral("            second"));
 }
 
+// A remark may hold any character: a form feed or carriage return in it must not start a page or a line.
+TEST(TextExportTest, ControlCharactersInTextsBecomeBlanks) {
+    RenderedDocument doc;
+    doc.fontIndex(ReportFont());
+    RenderedPage page;
+    page.items.push_back(Text(0, 0, 0, JustifyLeft,
+                              QStringLiteral("a\fb\rc\x01"
+                                             "d\ne")));
+    doc.pages.push_back(page);
+    EXPECT_EQ(RenderText(doc), QStringLiteral("a b c d\ne\n"));
+}
+
 // The text a word processor shows for an RTF document: groups of fonts, information and pictures are
 // skipped, \par and \line end lines, \tab is a tab, \uN is the character N.
 QString RtfPlainText(const QByteArray& rtf) {
