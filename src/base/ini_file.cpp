@@ -26,6 +26,12 @@ IniFile IniFile::parse(const QString& text, QStringList* problems, bool keepRepe
         ++number;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        // Leading blanks do not count; nor does a byte order mark inside the text (files joined together),
+        // which is invisible and no part of a name.
+        qsizetype lead = 0;
+        while (lead < line.size() && (line.at(lead).isSpace() || line.at(lead) == QChar(0xFEFF)))
+            ++lead;
+        line.remove(0, lead);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
@@ -35,19 +41,22 @@ IniFile IniFile::parse(const QString& text, QStringList* problems, bool keepRepe
             continue;
         }
         const int eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || trimmed.startsWith(QLatin1Char('['))) {
+        const QString key = eq < 0 ? trimmed : line.left(eq).trimmed();
+        // A broken section header ("[b") is no name, and neither is a line that starts with "=": both would
+        // come back differently once written.
+        if (eq < 0 || key.isEmpty() || trimmed.startsWith(QLatin1Char('['))) {
             if (problems)
                 *problems << QStringLiteral("line %1: %2").arg(number).arg(trimmed);
-            if (eq < 0)
+            if (eq < 0 && !trimmed.startsWith(QLatin1Char('[')))
                 ini.setValue(section, trimmed, QString());
             continue;
         }
         // Blanks around the value do not count, as with the INI files of Windows ("datdir = d:\site").
         const QString value = line.mid(eq + 1).trimmed();
         if (keepRepeats)
-            ini.findOrAdd(section).entries.push_back(Entry{line.left(eq).trimmed(), value});
+            ini.findOrAdd(section).entries.push_back(Entry{key, value});
         else
-            ini.setValue(section, line.left(eq).trimmed(), value);
+            ini.setValue(section, key, value);
     }
     return ini;
 }
@@ -61,14 +70,19 @@ IniFile IniFile::load(const QString& path) {
 
 QString IniFile::toText() const {
     QString out;
+    // Names without a section can only stand before the first header, wherever "[]" put them in the file.
+    if (const Section* unnamed = find(QString()); unnamed && !unnamed->entries.empty()) {
+        for (const Entry& e : unnamed->entries)
+            out += e.key + QLatin1Char('=') + e.value + QLatin1String("\r\n");
+        out += QLatin1String("\r\n");
+    }
     for (const Section& s : sections_) {
-        if (!s.name.isEmpty() || !s.entries.empty()) {
-            if (!s.name.isEmpty())
-                out += QLatin1Char('[') + s.name + QLatin1String("]\r\n");
-            for (const Entry& e : s.entries)
-                out += e.key + QLatin1Char('=') + e.value + QLatin1String("\r\n");
-            out += QLatin1String("\r\n");
-        }
+        if (s.name.isEmpty())
+            continue;
+        out += QLatin1Char('[') + s.name + QLatin1String("]\r\n");
+        for (const Entry& e : s.entries)
+            out += e.key + QLatin1Char('=') + e.value + QLatin1String("\r\n");
+        out += QLatin1String("\r\n");
     }
     return out;
 }
@@ -77,7 +91,13 @@ void IniFile::save(const QString& path) const {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
-    f.write(ToWin1250Lossy(toText()));
+    // Windows-1250 as the program has always written it; UTF-8 with a byte order mark when a value holds a
+    // character that code page lacks, or when the Windows-1250 bytes would read back as UTF-8.
+    const QString text = toText();
+    QByteArray bytes = FitsWin1250(text) ? ToWin1250(text) : QByteArray();
+    if (bytes.isNull() || DecodeTextFile(bytes) != text)
+        bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    f.write(bytes);
     if (!f.commit())
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
 }

@@ -12,16 +12,17 @@ class IniFile {
 public:
     IniFile() = default;
     // Parses INI text; lines before the first section go to the unnamed section "". Names and values are
-    // taken without surrounding blanks. Lines that are neither a
-    // comment, a section header nor name=value are kept as names without value; when problems is given, each
-    // such line is reported there as "line N: text".
+    // taken without surrounding blanks. Lines that are neither a comment, a section header nor name=value are
+    // kept as names without value, except a broken header ("[b") and a line without a name ("=x"), which are
+    // skipped; when problems is given, each such line is reported there as "line N: text".
     static IniFile fromText(const QString& text, QStringList* problems = nullptr);
     // The same, but a name that comes again in a section is kept as a line of its own (for files whose
     // every line is an instruction, such as setup.ini); read them with entries().
     static IniFile fromTextKeepingRepeats(const QString& text, QStringList* problems = nullptr);
     // Reads a file (Windows-1250, or UTF-8 when it is valid UTF-8); throws std::runtime_error when unreadable.
     static IniFile load(const QString& path);
-    // Writes the structure back as Windows-1250 text; throws on failure.
+    // Writes the structure back as Windows-1250 text (UTF-8 when that would lose or change a character);
+    // throws on failure.
     void save(const QString& path) const;
     QString toText() const;
 

@@ -6,6 +6,8 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QtEndian>
+#include <algorithm>
 
 namespace merleg {
 namespace {
@@ -16,6 +18,13 @@ constexpr quint32 kVersion = 1;
 constexpr quint32 kMaxPages = 100000;
 constexpr quint32 kMaxItems = 1000000;
 constexpr quint32 kMaxTable = 65535;
+// Pages and positions in inches, font sizes in points: far beyond any layout, yet small enough that the
+// painter and the text export, which lay positions out on a character grid, stay within bounds.
+constexpr double kMaxInches = 1000;
+constexpr double kMaxPoints = 1000;
+// Deflate cannot shrink data more than about 1032 to 1: a larger declared size is a damaged or forged file,
+// and must not make the reader allocate it.
+constexpr qint64 kMaxDeflateRatio = 1032;
 
 void WritePayload(QDataStream& s, const RenderedDocument& doc) {
     s << doc.title;
@@ -49,6 +58,7 @@ public:
             qint32 style = 0;
             s_ >> f.Name >> f.Size >> style;
             f.Style = style;
+            within(f.Size, 0, kMaxPoints);
             doc.fonts.push_back(f);
         }
         const quint32 images = count(kMaxTable);
@@ -64,8 +74,11 @@ public:
             qint32 paper = 0;
             s_ >> p.width >> p.height >> paper >> p.wasteFit;
             p.paperSize = paper;
+            within(p.width, 0, kMaxInches);
+            within(p.height, 0, kMaxInches);
             const quint32 items = count(kMaxItems);
-            p.items.reserve(items);
+            // Reserved as far as a plausible page goes; a forged count must not claim the memory up front.
+            p.items.reserve(std::min<quint32>(items, 4096));
             for (quint32 k = 0; k < items; ++k) {
                 PageItem it;
                 quint8 type = 0;
@@ -73,6 +86,8 @@ public:
                     it.text;
                 if (type > static_cast<quint8>(PageItem::Type::Picture))
                     fail(QStringLiteral("unknown item"));
+                for (const double v : {it.x, it.y, it.w, it.h})
+                    within(v, -kMaxInches, kMaxInches);
                 it.type = static_cast<PageItem::Type>(type);
                 if (it.type == PageItem::Type::Text && it.font >= doc.fonts.size())
                     fail(QStringLiteral("a text names a missing font"));
@@ -98,6 +113,12 @@ private:
         if (n > max)
             fail(QStringLiteral("implausible size"));
         return n;
+    }
+    // NaN, infinity and sizes beyond reason are damage: a snapshot only ever holds what a layout produced.
+    void within(double v, double low, double high) {
+        check();
+        if (!(v >= low && v <= high))
+            fail(QStringLiteral("a size or position is out of range"));
     }
     void check() {
         if (s_.status() != QDataStream::Ok)
@@ -147,8 +168,16 @@ RenderedDocument SnapshotFromBytes(const QByteArray& bytes, const QString& sourc
         throw fail(QStringLiteral("version %1 is not known").arg(version));
     if (bytes.size() != kMagic.size() + kHeaderSize + static_cast<qsizetype>(size))
         throw fail(QStringLiteral("the file is cut short or has extra data"));
-    const QByteArray payload = qUncompress(bytes.mid(kMagic.size() + kHeaderSize));
-    if (payload.isEmpty())
+    const QByteArray compressed = bytes.mid(kMagic.size() + kHeaderSize);
+    // The compressed block starts with the size of the pages, big-endian; the decompressor allocates that much
+    // before it reads anything, so it is checked first.
+    if (compressed.size() <= 4)
+        throw fail(QStringLiteral("the file is damaged"));
+    const qint64 declared = qFromBigEndian<quint32>(compressed.constData());
+    if (declared > static_cast<qint64>(compressed.size() - 4) * kMaxDeflateRatio + 64)
+        throw fail(QStringLiteral("the file is damaged"));
+    const QByteArray payload = qUncompress(compressed);
+    if (payload.isEmpty() || payload.size() != declared)
         throw fail(QStringLiteral("the file is damaged"));
     QDataStream s(payload);
     s.setVersion(QDataStream::Qt_6_4);

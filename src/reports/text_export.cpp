@@ -58,9 +58,12 @@ private:
     std::vector<QString> rows_;
 };
 
+// Line breaks split a text into lines; every other control character becomes a blank, so that a form feed or
+// a carriage return inside a text cannot start a page or a line of the file.
 QString Plain(QString text) {
     for (QChar& c : text)
-        if (c == QChar(0x00A0) || c == QLatin1Char('\t') || c == QChar(0x202F))
+        if (c == QChar(0x00A0) || c == QChar(0x202F) || (c.unicode() < 0x20 && c != QLatin1Char('\n')) ||
+            c.unicode() == 0x7F)
             c = QLatin1Char(' ');
     return text;
 }

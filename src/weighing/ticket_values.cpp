@@ -92,38 +92,47 @@ std::optional<QVariant> lookup(fb::Connection* weighing, const QString& sql, con
     return LookupValue(*weighing, sql, parameter, id, column);
 }
 
+// One function of a "function@argument" reference, on the argument's value r; an unknown function keeps r.
+QString applyFunction(const Tmerlegjegy& t, QStringView f, const QString& r, fb::Connection* weighing) {
+    if (f == QLatin1String("par"))
+        return GetParam(r, QString());
+    if (f == QLatin1String("irany")) {
+        const QString u = r.toUpper();
+        return u == QLatin1String("B")   ? QStringLiteral("BE")
+               : u == QLatin1String("K") ? QStringLiteral("KI")
+                                         : QStringLiteral("X");
+    }
+    if (f == QLatin1String("tonna"))
+        return floatText(StrToIntDigits(r) / 1000.0);
+    if (f == QLatin1String("float"))
+        return floatText(StrToFloatLoose(r));
+    if (f == QLatin1String("getfree"))
+        return ExtraFieldValue(t.DEF, r);
+    if (f == QLatin1String("getfreemegj"))
+        return codeOf(weighing, t, r, QStringLiteral("megj"));
+    if (f == QLatin1String("getfreeid"))
+        return codeOf(weighing, t, r, QStringLiteral("kodid"));
+    if (f == QLatin1String("okoilstat"))
+        return r == QLatin1String("D") ? QStringLiteral("S") : QString();
+    return r;
+}
+
 } // namespace
 
 QString TicketValue(const Tmerlegjegy& t, const QString& name, fb::Connection* weighing) {
-    const int at = name.indexOf(QLatin1Char('@'));
-    if (at >= 0) {
-        const QString f = name.left(at);
-        const QString r = TicketValue(t, name.mid(at + 1), weighing);
-        if (f == QLatin1String("par"))
-            return GetParam(r, QString());
-        if (f == QLatin1String("irany")) {
-            const QString u = r.toUpper();
-            return u == QLatin1String("B")   ? QStringLiteral("BE")
-                   : u == QLatin1String("K") ? QStringLiteral("KI")
-                                             : QStringLiteral("X");
-        }
-        if (f == QLatin1String("tonna"))
-            return floatText(StrToIntDigits(r) / 1000.0);
-        if (f == QLatin1String("float"))
-            return floatText(StrToFloatLoose(r));
-        if (f == QLatin1String("getfree"))
-            return ExtraFieldValue(t.DEF, r);
-        if (f == QLatin1String("getfreemegj"))
-            return codeOf(weighing, t, r, QStringLiteral("megj"));
-        if (f == QLatin1String("getfreeid"))
-            return codeOf(weighing, t, r, QStringLiteral("kodid"));
-        if (f == QLatin1String("okoilstat"))
-            return r == QLatin1String("D") ? QStringLiteral("S") : QString();
-        return r;
-    }
+    // "f@g@netto" is f applied to g applied to netto: the chain is worked off from its right end, so however
+    // long a template makes it, it costs neither stack nor copies of the rest of the name.
+    qsizetype at = name.lastIndexOf(QLatin1Char('@'));
+    const QString last = name.mid(at + 1);
     const auto& table = fieldTable();
-    const auto it = table.constFind(name);
-    return it == table.constEnd() ? name : it.value()(t);
+    const auto it = table.constFind(last);
+    QString r = it == table.constEnd() ? last : it.value()(t);
+    while (at >= 0) {
+        const qsizetype end = at;
+        at = at > 0 ? name.lastIndexOf(QLatin1Char('@'), at - 1) : -1;
+        r = applyFunction(t, QStringView(name).sliced(at + 1, end - at - 1), r, weighing);
+    }
+    return r;
 }
 
 bool IsTicketField(const QString& name) {

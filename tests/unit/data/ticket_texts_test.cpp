@@ -118,7 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"par@prt.lab", "Lábléc"}, ValueCase{"par@prt.nincs", ""}, ValueCase{"crido", "2024.03.05 08:07:09"},
         ValueCase{"printidokjel", "2024-03-05 09:02:00"}, ValueCase{"szallido", ""}, ValueCase{"partnerid", "12"},
         ValueCase{"fuvarid", "51"}, ValueCase{"mjegyid", "A-24/0015"}, ValueCase{"def", "tabla=Alsó-rét|minoseg=I."},
-        ValueCase{"cikknev", "Kukorica"}, ValueCase{"szaritalg", "1"}, ValueCase{"pre", "A"}));
+        ValueCase{"cikknev", "Kukorica"}, ValueCase{"szaritalg", "1"}, ValueCase{"pre", "A"},
+        // Functions apply from the right; an unknown or empty function passes its argument on.
+        ValueCase{"irany@x@mnemtipus", "BE"}, ValueCase{"tonna@tonna@netto", "2.456"}, ValueCase{"@netto", "24560"},
+        ValueCase{"netto@", ""}));
+
+// A template can hold any chain of functions: working it off must cost neither stack nor time.
+TEST_F(TicketTexts, LongFunctionChainsAreWorkedOffFromTheRight) {
+    QString chain;
+    for (int i = 0; i < 100000; ++i)
+        chain += QStringLiteral("x@");
+    EXPECT_EQ(TicketValue(sampleTicket(), chain + QStringLiteral("netto")), QStringLiteral("24560"));
+    EXPECT_EQ(TicketValue(sampleTicket(), QStringLiteral("irany@") + chain + QStringLiteral("mnemtipus")),
+              QStringLiteral("BE"));
+}
 
 TEST_F(TicketTexts, TextFormLeavesOutEmptyValuesAndEndsEveryLine) {
     Tmerlegjegy t = sampleTicket();

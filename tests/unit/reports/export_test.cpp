@@ -10,9 +10,12 @@
 #include "support/qt_printers.h"
 
 #include <QBuffer>
+#include <QDataStream>
 #include <QFile>
 #include <QImage>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace merleg {
 namespace {
@@ -104,6 +107,18 @@ TEST(TextExportTest, TextsCloserThanALineDoNotOverwriteEachOther) {
     ASSERT_EQ(lines.size(), 8);
     EXPECT_EQ(lines[6], QStringLiteral("          first               beside"));
     EXPECT_EQ(lines[7], QStringLiteral("            second"));
+}
+
+// A remark may hold any character: a form feed or carriage return in it must not start a page or a line.
+TEST(TextExportTest, ControlCharactersInTextsBecomeBlanks) {
+    RenderedDocument doc;
+    doc.fontIndex(ReportFont());
+    RenderedPage page;
+    page.items.push_back(Text(0, 0, 0, JustifyLeft,
+                              QStringLiteral("a\fb\rc\x01"
+                                             "d\ne")));
+    doc.pages.push_back(page);
+    EXPECT_EQ(RenderText(doc), QStringLiteral("a b c d\ne\n"));
 }
 
 // The text a word processor shows for an RTF document: groups of fonts, information and pictures are
@@ -239,6 +254,69 @@ TEST(SnapshotTest, DamagedFilesFailWithTheirName) {
     }
     EXPECT_THROW(LoadSnapshot(QStringLiteral("/nonexistent/x.ndr")), ReportError);
 }
+
+// A file of a few bytes that declares 4 GB of pages is refused before anything is allocated for them.
+TEST(SnapshotTest, ForgedSizeIsRefusedBeforeDecompressing) {
+    QByteArray compressed = qCompress(QByteArray("x"));
+    compressed[0] = '\xFF';
+    compressed[1] = '\xFF';
+    compressed[2] = '\xFF';
+    compressed[3] = '\xF0';
+    QByteArray file("MERLEG-NDR\n");
+    QDataStream header(&file, QIODevice::Append);
+    header.setVersion(QDataStream::Qt_6_4);
+    header << quint32(1) << static_cast<quint32>(compressed.size());
+    file += compressed;
+    try {
+        SnapshotFromBytes(file, QStringLiteral("forged.ndr"));
+        ADD_FAILURE() << "accepted";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("forged.ndr cannot be read: the file is damaged"))) << e.what();
+    }
+}
+
+struct OddValue {
+    const char* what;
+    std::function<void(RenderedDocument&)> change;
+    bool accepted;
+};
+
+class SnapshotValues : public ::testing::TestWithParam<OddValue> {};
+
+// A snapshot only ever holds what a layout produced: NaN, infinity and sizes far beyond any paper are damage,
+// refused before the painter or the text export (which lays positions out on a character grid) meet them.
+TEST_P(SnapshotValues, AreRefusedBeyondAnyLayout) {
+    RenderedDocument doc = SampleDocument();
+    GetParam().change(doc);
+    const QByteArray bytes = SnapshotBytes(doc);
+    if (GetParam().accepted) {
+        EXPECT_EQ(SnapshotFromBytes(bytes, QStringLiteral("ok.ndr")), doc);
+    } else {
+        EXPECT_THROW(SnapshotFromBytes(bytes, QStringLiteral("odd.ndr")), ReportError);
+    }
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SnapshotValues,
+    ::testing::Values(OddValue{"NaNPosition", [](RenderedDocument& d) { d.pages[0].items[0].y = kNaN; }, false},
+                      OddValue{"FarDown", [](RenderedDocument& d) { d.pages[0].items[1].y = 1e9; }, false},
+                      OddValue{"FarLeft", [](RenderedDocument& d) { d.pages[0].items[1].x = -1e9; }, false},
+                      OddValue{"InfiniteLine", [](RenderedDocument& d) { d.pages[0].items[4].w = kInfinity; }, false},
+                      OddValue{"NoPageWidth", [](RenderedDocument& d) { d.pages[0].width = kNaN; }, false},
+                      OddValue{"HugeFont", [](RenderedDocument& d) { d.fonts[0].Size = 1e7; }, false},
+                      OddValue{"NaNFont", [](RenderedDocument& d) { d.fonts[1].Size = kNaN; }, false},
+                      OddValue{"AtTheLimits",
+                               [](RenderedDocument& d) {
+                                   d.pages[0].width = 1000;
+                                   d.pages[0].items[1].x = -1000;
+                                   d.pages[0].items[1].y = 1000;
+                                   d.fonts[0].Size = 1000;
+                               },
+                               true}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 } // namespace
 } // namespace merleg
