@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -67,6 +68,10 @@ TEST_F(TicketTrailView, AVoidedThenRestoredTicketShowsBothStepsWithTheirUsers) {
         << shown[1].toStdString();
     // The window is tall enough for the whole trail.
     EXPECT_GE(view.grnaplo->height(), view.grnaplo->sizeHintForRow(0) * 2);
+    // MERLEG_SCREENSHOT_DIR=folder keeps a picture of the window as the test saw it.
+    if (const QString folder = qEnvironmentVariable("MERLEG_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        EXPECT_TRUE(view.grab().save(QDir(folder).filePath(QStringLiteral("ticket-view-trail.png"))));
+    }
 
     ASSERT_TRUE(view.btnnaplo->isVisibleTo(&view));
     view.btnnaplo->click();
