@@ -385,6 +385,46 @@ void TicketListModel::readRestRows(fb::Statement& st) const {
     st.close();
 }
 
+void TicketListModel::loadDefTexts(int first) const {
+    // Through a server every blob read costs round trips of its own: the extra-field texts of the rows about
+    // to be painted come in one statement as short texts; a longer one is left to its blob.
+    constexpr int kBatch = 100;
+    constexpr int kShortText = 8000;
+    if (!open_ || keys_.def < 0 || keys_.merlegid < 0)
+        return;
+    QHash<int, int> rowOfId;
+    QStringList ids;
+    for (int r = first; r < std::min(fetched_, first + kBatch); ++r) {
+        if (defTexts_.contains(r))
+            continue;
+        const int id = static_cast<int>(intAt(row(r), keys_.merlegid));
+        rowOfId.insert(id, r);
+        ids << QString::number(id);
+    }
+    if (ids.isEmpty())
+        return;
+    try {
+        fb::Statement st(weighing_, &transaction_);
+        st.execute(QStringLiteral("SELECT MERLEGID, OCTET_LENGTH(DEF), IIF(OCTET_LENGTH(DEF) <= %1, "
+                                  "CAST(DEF AS VARCHAR(%1)), NULL) FROM TMERLEG WHERE MERLEGID IN (%2)")
+                       .arg(kShortText)
+                       .arg(ids.join(QLatin1Char(','))));
+        while (st.next()) {
+            const int r = rowOfId.value(static_cast<int>(st.integer(0)), -1);
+            if (r < 0)
+                continue;
+            if (st.isNull(1))
+                defTexts_.insert(r, QString());
+            else if (!st.isNull(2))
+                defTexts_.insert(r, st.text(2));
+        }
+        st.close();
+    } catch (const fb::Error& e) {
+        // Each row then reads its own blob.
+        WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("TicketListModel"));
+    }
+}
+
 void TicketListModel::loadRest(int merlegid) const {
     if (!open_ || restFields_.isEmpty())
         return;
@@ -483,6 +523,10 @@ QVariant TicketListModel::calculated(int r, const ListColumn& c) const {
     }
     case C::ExtraField: {
         auto text = defTexts_.constFind(r);
+        if (text == defTexts_.constEnd()) {
+            loadDefTexts(r);
+            text = defTexts_.constFind(r);
+        }
         if (text == defTexts_.constEnd())
             text = defTexts_.insert(r, storedValue(r, keys_.def).toString());
         const QString v = ExtraFieldValue(text.value(), c.extraName);

@@ -88,6 +88,7 @@ private:
     QVariant columnValue(int r, size_t column) const;
     QVariant restValue(int r, int restIndex) const;
     void loadRest(int merlegid) const;
+    void loadDefTexts(int first) const;
     void readRestRows(fb::Statement& st) const;
     void resetRest();
     const QStringList& ticketColumns();

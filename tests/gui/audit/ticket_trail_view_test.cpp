@@ -1,6 +1,12 @@
 // The trail in the ticket view on a real site: the changes of a voided and restored ticket with their users,
 // nothing for a ticket without changes, and the print button handing the ticket to the trail printout.
 #include "../mainwindow/main_window_fixture.h"
+#include "reports/audit_trail_report.h"
+#include "reports/pdf_export.h"
+#include "reports/rave_make.h"
+#include "reports/rendered_document.h"
+#include "reports/report_project.h"
+#include "reports/report_system.h"
 #include "ui/main/list_page.h"
 #include "ui/weighing/ticket_view.h"
 #include "weighing/audit_trail.h"
@@ -71,6 +77,14 @@ TEST_F(TicketTrailView, AVoidedThenRestoredTicketShowsBothStepsWithTheirUsers) {
     // MERLEG_SCREENSHOT_DIR=folder keeps a picture of the window as the test saw it.
     if (const QString folder = qEnvironmentVariable("MERLEG_SCREENSHOT_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(view.grab().save(QDir(folder).filePath(QStringLiteral("ticket-view-trail.png"))));
+        TRaveMake make;
+        TRvProject project;
+        ReportSystem system;
+        LayOutAuditTrail(make, project, PrinterFacts{},
+                         AuditTrailRows(GroupAuditSteps(ReadAuditTrail(data->dbmerleg(), id))),
+                         {QStringLiteral("24/0001"), QStringLiteral("ABC-123"), clock.now()});
+        ExportPdf(*project.ExecuteReport(QStringLiteral("Report1"), system),
+                  QDir(folder).filePath(QStringLiteral("ticket-trail.pdf")));
     }
 
     ASSERT_TRUE(view.btnnaplo->isVisibleTo(&view));

@@ -111,6 +111,34 @@ TEST_F(LeanList, TheRowsCarryOnlyWhatTheGridTheTotalsAndTheActionsNeed) {
     EXPECT_EQ(withExtra->value(1, QStringLiteral("nedv")).toString(), QStringLiteral("2"));
 }
 
+// The extra-field texts of the rows on screen come in one statement; a text too long for it comes from its
+// blob, and a ticket without one shows empty cells.
+TEST_F(LeanList, ExtraFieldTextsComeTogetherAndALongOneFromItsBlob) {
+    const QString longText = QStringLiteral("szin=zöld|nedv=11|megj=") + QString(9000, QLatin1Char('x'));
+    fb::Statement st(db);
+    st.prepare(QStringLiteral("UPDATE TMERLEG SET DEF=:def WHERE MERLEGID=:id"));
+    st.bind(QStringLiteral("def"), longText);
+    st.bind(QStringLiteral("id"), ids[0]);
+    st.execute();
+    db.defaultTransaction().commit();
+    Tmezodef moisture;
+    moisture.name = QStringLiteral("nedv");
+    moisture.label = QStringLiteral("Nedv");
+    Tmezodef colour;
+    colour.name = QStringLiteral("szin");
+    colour.label = QStringLiteral("Szín");
+    auto list = model({moisture, colour});
+    list->open(QueryDef{WeighingListBaseSql(), QStringLiteral("FLAG='C'"), QStringLiteral("MSRSZ"), true});
+    ASSERT_EQ(list->rowCount(), 7);
+    EXPECT_EQ(list->value(0, QStringLiteral("nedv")).toString(), QStringLiteral("11"));
+    EXPECT_EQ(list->value(0, QStringLiteral("szin")).toString(), QStringLiteral("zöld"));
+    for (int r = 1; r < 6; ++r) {
+        EXPECT_EQ(list->value(r, QStringLiteral("nedv")).toString(), QString::number(r + 1)) << r;
+        EXPECT_EQ(list->value(r, QStringLiteral("szin")).toString(), QStringLiteral("sárga")) << r;
+    }
+    EXPECT_EQ(list->value(6, QStringLiteral("nedv")).toString(), QString());
+}
+
 struct ListCase {
     const char* where;
     const char* orderBy;

@@ -2,7 +2,6 @@
 #include "reports/audit_trail_report.h"
 
 #include "config/message_table.h"
-#include "reports/pdf_export.h"
 #include "reports/rave_make.h"
 #include "reports/rendered_document.h"
 #include "reports/report_data.h"
@@ -12,7 +11,6 @@
 
 #include "support/qstring_printer.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
 
 namespace merleg {
@@ -83,13 +81,9 @@ protected:
                                           QDateTime(QDate(2024, 5, 16), QTime(8, 0))};
         LayOutAuditTrail(make, project, PrinterFacts{}, AuditTrailRows(steps), input);
         ReportSystem system;
-        const auto document = project.ExecuteReport(QStringLiteral("Report1"), system);
-        // MERLEG_SCREENSHOT_DIR=folder keeps the printout as a PDF, to be looked at.
-        const QString folder = qEnvironmentVariable("MERLEG_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            ExportPdf(*document, QDir(folder).filePath(QStringLiteral("audit-trail.pdf")));
         QStringList out;
-        for (const QString& l : RenderText(*document).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString& l : RenderText(*project.ExecuteReport(QStringLiteral("Report1"), system))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             out << l.simplified();
         return out;
     }
