@@ -71,14 +71,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         return w;
     }
-    QVariant column(int id, const QString& name) {
-        fb::Statement st(data->dbmerleg());
-        st.execute("SELECT " + name + " FROM TMERLEG WHERE MERLEGID=" + QString::number(id));
-        const QVariant v = st.next() ? st.value(0) : QVariant(QStringLiteral("<gone>"));
-        st.close();
-        data->dbmerleg().defaultTransaction().commit();
-        return v;
-    }
 
     // The closing text of the lost connection, as the catalogue of the site has it.
     QString lostText() {

@@ -129,7 +129,17 @@ protected:
         data->dbmerleg().defaultTransaction().commit();
         return flag;
     }
+    // One stored column of a ticket, read afresh from the database; "<gone>" when the ticket is not there.
+    QVariant column(int id, const QString& name) {
+        fb::Statement st(data->dbmerleg());
+        st.execute("SELECT " + name + " FROM TMERLEG WHERE MERLEGID=" + QString::number(id));
+        const QVariant v = st.next() ? st.value(0) : QVariant(QStringLiteral("<gone>"));
+        st.close();
+        data->dbmerleg().defaultTransaction().commit();
+        return v;
+    }
     ListPage& list() { return *window->list; }
+    // The list's values of one field, top to bottom.
     QStringList column(const QString& field) {
         QStringList out;
         auto& model = data->queries().list();

@@ -106,14 +106,6 @@ protected:
         type(field, text);
         key(field, Qt::Key_Return);
     }
-    QVariant column(int id, const QString& name) {
-        fb::Statement st(data->dbmerleg());
-        st.execute("SELECT " + name + " FROM TMERLEG WHERE MERLEGID=" + QString::number(id));
-        const QVariant v = st.next() ? st.value(0) : QVariant(QStringLiteral("<gone>"));
-        st.close();
-        data->dbmerleg().defaultTransaction().commit();
-        return v;
-    }
     int ticketCount() {
         fb::Statement st(data->dbmerleg());
         st.execute("SELECT COUNT(*) FROM TMERLEG");

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QAbstractButton>
 #include <QTest>
 
 using namespace merleg;
@@ -58,17 +57,7 @@ QString PdfText(const QString& path) {
         .replace(QChar(0x202F), QLatin1Char(' '));
 }
 
-class WeighingRoadTest : public test::MainWindowTest {
-protected:
-    QVariant column(int id, const QString& name) {
-        fb::Statement st(data->dbmerleg());
-        st.execute("SELECT " + name + " FROM TMERLEG WHERE MERLEGID=" + QString::number(id));
-        const QVariant v = st.next() ? st.value(0) : QVariant(QStringLiteral("<gone>"));
-        st.close();
-        data->dbmerleg().defaultTransaction().commit();
-        return v;
-    }
-};
+class WeighingRoadTest : public test::MainWindowTest {};
 
 TEST_F(WeighingRoadTest, OneGrainDeliveryFromInsertToThePrintedClosedTicket) {
     QTemporaryDir dir;

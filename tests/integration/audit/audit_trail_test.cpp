@@ -56,25 +56,7 @@ protected:
         return *env;
     }
 
-    // A complete open ticket as the ticket window saves one; weights of 0 stay unweighed.
-    Tmerlegjegy draft(int btto, int tara) {
-        Tmerlegjegy t;
-        ClearTicket(t, QString());
-        t.FRSZ = QStringLiteral("ABC-123");
-        t.MNEM = intake;
-        t.MNEMTIPUS = QStringLiteral("B");
-        t.CIKK = wheat;
-        t.PARTNER = farmer;
-        t.BTTO = btto;
-        t.TARA = tara;
-        if (btto > 0)
-            t.BTTOIDO = QDateTime(QDate(2024, 1, 15), QTime(7, 30));
-        if (tara > 0)
-            t.TARAIDO = QDateTime(QDate(2024, 1, 15), QTime(7, 45));
-        t.NETTO = btto - tara;
-        t.TISZTA = t.NETTO;
-        return t;
-    }
+    Tmerlegjegy draft(int btto, int tara) { return OpenTicketDraft(intake, wheat, farmer, btto, tara); }
     int ticket(int btto, int tara) {
         Tmerlegjegy t = draft(btto, tara);
         SaveTicket(*mkSQL, t);

@@ -64,6 +64,26 @@ protected:
                                               "('%1', '%1 hosszan', '%2', '%3') RETURNING MNEMID")
                                    .arg(shortName, kind, pattern));
     }
+    // A complete open intake ticket as the ticket window saves one, weighed on 15 January 2024; a weight of 0
+    // stays unweighed.
+    static Tmerlegjegy OpenTicketDraft(int mnem, int cikk, int partner, int btto, int tara) {
+        Tmerlegjegy t;
+        ClearTicket(t, QString());
+        t.FRSZ = QStringLiteral("ABC-123");
+        t.MNEM = mnem;
+        t.MNEMTIPUS = QStringLiteral("B");
+        t.CIKK = cikk;
+        t.PARTNER = partner;
+        t.BTTO = btto;
+        t.TARA = tara;
+        if (btto > 0)
+            t.BTTOIDO = QDateTime(QDate(2024, 1, 15), QTime(7, 30));
+        if (tara > 0)
+            t.TARAIDO = QDateTime(QDate(2024, 1, 15), QTime(7, 45));
+        t.NETTO = btto - tara;
+        t.TISZTA = t.NETTO;
+        return t;
+    }
     // An open ticket saved the way the ticket window saves one.
     int saveOpen(const QString& plate, int netto, const QString& kind = QStringLiteral("B"), int mnem = 0, int cikk = 0,
                  const QString& prefix = {}) {

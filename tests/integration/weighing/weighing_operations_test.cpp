@@ -63,21 +63,7 @@ protected:
 
     // A complete open ticket, as the ticket window saves one; weights 0 stay unweighed.
     int ticket(int btto, int tara, int szaritalg = 0, double viz = 0, double szemet = 0) {
-        Tmerlegjegy t;
-        ClearTicket(t, QString());
-        t.FRSZ = QStringLiteral("ABC-123");
-        t.MNEM = intake;
-        t.MNEMTIPUS = QStringLiteral("B");
-        t.CIKK = wheat;
-        t.PARTNER = farmer;
-        t.BTTO = btto;
-        t.TARA = tara;
-        if (btto > 0)
-            t.BTTOIDO = QDateTime(QDate(2024, 1, 15), QTime(7, 30));
-        if (tara > 0)
-            t.TARAIDO = QDateTime(QDate(2024, 1, 15), QTime(7, 45));
-        t.NETTO = btto - tara;
-        t.TISZTA = t.NETTO;
+        Tmerlegjegy t = OpenTicketDraft(intake, wheat, farmer, btto, tara);
         t.SZARITALG = szaritalg;
         t.VIZ = viz;
         t.SZEMET = szemet;
