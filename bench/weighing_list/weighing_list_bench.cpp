@@ -464,15 +464,27 @@ void closeTicketFlow(benchmark::State& state, bool withTrail) {
     db.close();
 }
 
+// The two are compared with each other, and one run of either on this shared disk varies by a third: each is
+// run five times, interleaved with the other (see main), and compared by the medians.
 void BM_CloseTicketFlow(benchmark::State& state) {
     closeTicketFlow(state, false);
 }
-BENCHMARK(BM_CloseTicketFlow)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloseTicketFlow)
+    ->Iterations(500)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_CloseTicketFlowWithAudit(benchmark::State& state) {
     closeTicketFlow(state, true);
 }
-BENCHMARK(BM_CloseTicketFlowWithAudit)->Iterations(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloseTicketFlowWithAudit)
+    ->Iterations(500)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LoadTicket(benchmark::State& state) {
     size_t next = 0;
@@ -488,7 +500,14 @@ BENCHMARK(BM_LoadTicket)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Benchmarks compared with each other run their repetitions interleaved, so a slow spell of the machine
+    // falls on both alike; a flag given on the command line comes later and wins.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     int rc = 0;
     try {
         Fixture fixture;

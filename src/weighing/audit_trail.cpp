@@ -152,17 +152,33 @@ QString AuditValueText(const QVariant& value) {
 
 qint64 RunAuditedTicketChange(fb::Statement& statement, const QString& sql, AuditOperation operation,
                               const QStringList& columns, const AuditActor& actor) {
+    return RunAuditedTicketChange(statement, sql, {}, operation, columns, actor);
+}
+
+qint64 RunAuditedTicketChange(fb::Statement& statement, const QString& sql, const AuditParameters& parameters,
+                              AuditOperation operation, const QStringList& columns, const AuditActor& actor) {
     const Kind kind = kindOf(sql);
+    QString base = sql.trimmed();
+    while (base.endsWith(QLatin1Char(';')))
+        base = base.chopped(1).trimmed();
+    // Runs the change's text: once in statement, or with parameters in the connection's kept statement.
+    auto run = [&](const QString& text) -> fb::Statement& {
+        logSql(text);
+        statement.close();
+        if (parameters.empty()) {
+            statement.execute(text);
+            return statement;
+        }
+        fb::Statement& kept = statement.connection().keptStatement(text, statement.transaction());
+        for (const auto& [name, value] : parameters)
+            kept.bind(name, value);
+        kept.execute();
+        return kept;
+    };
     if (g_paused > 0) {
-        QString base = sql.trimmed();
-        while (base.endsWith(QLatin1Char(';')))
-            base = base.chopped(1).trimmed();
-        const QString plain = base + QStringLiteral(" RETURNING MERLEGID");
-        logSql(plain);
-        statement.close();
-        statement.execute(plain);
-        const qint64 id = statement.next() && !statement.isNull(0) ? statement.integer(0) : 0;
-        statement.close();
+        fb::Statement& done = run(base + QStringLiteral(" RETURNING MERLEGID"));
+        const qint64 id = done.next() && !done.isNull(0) ? done.integer(0) : 0;
+        done.close();
         return id;
     }
     // The weights and the number tell whether the ticket has been weighed, so they always come back.
@@ -173,31 +189,25 @@ qint64 RunAuditedTicketChange(fb::Statement& statement, const QString& sql, Audi
     QString returning = QStringLiteral(" RETURNING MERLEGID");
     for (const QString& c : watched)
         returning += kind == Kind::Update ? QStringLiteral(", OLD.%1, NEW.%1").arg(c) : QStringLiteral(", ") + c;
-    QString base = sql.trimmed();
-    while (base.endsWith(QLatin1Char(';')))
-        base = base.chopped(1).trimmed();
-    const QString full = base + returning;
-    logSql(full);
-    statement.close();
-    statement.execute(full);
-    if (!statement.next() || statement.isNull(0)) {
-        statement.close();
+    fb::Statement& done = run(base + returning);
+    if (!done.next() || done.isNull(0)) {
+        done.close();
         return 0;
     }
-    const qint64 id = statement.integer(0);
+    const qint64 id = done.integer(0);
     const int n = static_cast<int>(watched.size());
     std::vector<QVariant> before(n), after(n);
     for (int i = 0; i < n; ++i) {
         if (kind == Kind::Update) {
-            before[i] = statement.value(1 + 2 * i);
-            after[i] = statement.value(2 + 2 * i);
+            before[i] = done.value(1 + 2 * i);
+            after[i] = done.value(2 + 2 * i);
         } else if (kind == Kind::Insert) {
-            after[i] = statement.value(1 + i);
+            after[i] = done.value(1 + i);
         } else {
-            before[i] = statement.value(1 + i);
+            before[i] = done.value(1 + i);
         }
     }
-    statement.close();
+    done.close();
     auto valueOf = [&](const std::vector<QVariant>& row, const char* column) {
         return row[watched.indexOf(QLatin1String(column), 0)];
     };

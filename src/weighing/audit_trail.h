@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <utility>
 #include <vector>
 
 namespace merleg {
@@ -83,6 +85,14 @@ qint64 ExecAuditedTicketChange(fb::Statement& statement, const QString& sql, Aud
 // The same inside a transaction the caller commits: statement's transaction must be started and stays open.
 qint64 RunAuditedTicketChange(fb::Statement& statement, const QString& sql, AuditOperation operation,
                               const QStringList& columns, const AuditActor& actor);
+
+// Values of a change's :name parameters.
+using AuditParameters = std::vector<std::pair<QString, QVariant>>;
+
+// The same for a change run very often (the closing): sql takes its values as :name parameters, and the
+// statement stays prepared with the connection instead of being prepared at every run.
+qint64 RunAuditedTicketChange(fb::Statement& statement, const QString& sql, const AuditParameters& parameters,
+                              AuditOperation operation, const QStringList& columns, const AuditActor& actor);
 
 // Writes the trail rows of one step into statement's transaction (not committed).
 void WriteAuditStep(fb::Statement& statement, int merlegid, AuditOperation operation, bool wasClosed,

@@ -246,15 +246,17 @@ TicketNumber CloseTicket(fb::Connection& weighing, int id, const Clock& clock, c
             st.close();
             if (options.afterSerialRead)
                 options.afterSerialRead();
-            const QString sql = QStringLiteral("UPDATE TMERLEG SET MEV=%1, MSRSZ=%2, FLAG='C', PRINTIDO='NOW' "
-                                               "WHERE MERLEGID=%3 AND MSRSZ=0")
-                                    .arg(year)
-                                    .arg(serial)
-                                    .arg(id);
-            const bool written = RunAuditedTicketChange(st, sql, AuditOperation::Closed,
-                                                        {QStringLiteral("MEV"), QStringLiteral("MSRSZ"),
-                                                         QStringLiteral("FLAG"), QStringLiteral("PRINTIDO")},
-                                                        CurrentAuditActor()) != 0;
+            // Every closing runs this statement, so it stays prepared with the connection.
+            static const QString sql = QStringLiteral("UPDATE TMERLEG SET MEV=:mev, MSRSZ=:msrsz, FLAG='C', "
+                                                      "PRINTIDO='NOW' WHERE MERLEGID=:id AND MSRSZ=0");
+            const bool written =
+                RunAuditedTicketChange(
+                    st, sql,
+                    {{QStringLiteral("mev"), year}, {QStringLiteral("msrsz"), serial}, {QStringLiteral("id"), id}},
+                    AuditOperation::Closed,
+                    {QStringLiteral("MEV"), QStringLiteral("MSRSZ"), QStringLiteral("FLAG"),
+                     QStringLiteral("PRINTIDO")},
+                    CurrentAuditActor()) != 0;
             if (!written) {
                 // Numbered by someone else since the first read: look again.
                 WriteStartupLog(QStringLiteral("close %1: attempt %2 found it numbered by another workstation")

@@ -77,6 +77,22 @@ TEST_F(Closing, ANumberedTicketKeepsItsNumber) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TMERLEG WHERE MEV=2025")), 0);
 }
 
+// The closing's statement stays prepared between closings: each still takes the time of its own closing.
+TEST_F(Closing, EachClosingTakesItsOwnTime) {
+    ManualClock clock(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    std::vector<QDateTime> printed;
+    for (const char* plate : {"ABC-123", "XYZ-789"}) {
+        const int id = saveOpen(QString::fromLatin1(plate), 1000);
+        ASSERT_TRUE(CloseTicket(db, id, clock).closedNow);
+        Tmerlegjegy t;
+        ASSERT_TRUE(LoadTicket(*mkSQL, t, id));
+        printed.push_back(t.PRINTIDO);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_GT(printed[1], printed[0]);
+    EXPECT_LE(printed[1], QDateTime::currentDateTime().addSecs(1));
+}
+
 TEST_F(Closing, AMissingTicketIsLeftAlone) {
     ManualClock clock;
     const TicketNumber n = CloseTicket(db, 424242, clock);
