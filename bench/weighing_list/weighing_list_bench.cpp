@@ -207,7 +207,14 @@ void openClosedMonthList(benchmark::State& state, fb::Connection& db) {
 void BM_OpenClosedMonthList(benchmark::State& state) {
     openClosedMonthList(state, g->db);
 }
-BENCHMARK(BM_OpenClosedMonthList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Compared with the server's figures of the same run: five times each, interleaved, by the medians.
+BENCHMARK(BM_OpenClosedMonthList)
+    ->Arg(0)
+    ->Arg(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The same through the server: the target is at most 1.5 times the embedded time of the same run.
 void BM_OpenClosedMonthListServer(benchmark::State& state) {
@@ -217,7 +224,13 @@ void BM_OpenClosedMonthListServer(benchmark::State& state) {
     }
     openClosedMonthList(state, g->serverDb);
 }
-BENCHMARK(BM_OpenClosedMonthListServer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenClosedMonthListServer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The list page's first screen through the server: the list opened and the texts of the visible cells of
 // its first 50 rows ready to paint (target: 30 ms).
@@ -243,7 +256,14 @@ void BM_ListFirstScreenServer(benchmark::State& state) {
     reportServerCpu(state, server);
     state.counters["rows_available"] = model->rowCount();
 }
-BENCHMARK(BM_ListFirstScreenServer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The server shares this machine's two cores with everything else: five runs, judged by the median.
+BENCHMARK(BM_ListFirstScreenServer)
+    ->Arg(0)
+    ->Arg(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The first 50 rows available to a grid (argument 1 = 1: with the texts of their visible cells too).
 void BM_ListFirstScreen(benchmark::State& state) {
@@ -539,6 +559,9 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("cannot copy the benchmark database for the server");
             QFile::setPermissions(served, QFile::ReadOwner | QFile::WriteOwner);
             fixture.server->start();
+            // The two copies are most of a gigabyte: written back to the disk while the benchmarks run, they
+            // would take a core and the disk from them for seconds.
+            ::sync();
             fixture.serverDb.open(fixture.server->connectionString(served), fixture.server->sysdba());
             fixture.serverPid = findServerPid();
         }
