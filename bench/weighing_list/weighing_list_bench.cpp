@@ -485,13 +485,13 @@ void closeTicketFlow(benchmark::State& state, bool withTrail) {
 }
 
 // The two are compared with each other, and one run of either on this shared disk varies by a third: each is
-// run five times, interleaved with the other (see main), and compared by the medians.
+// run nine times, interleaved with the other (see main), and compared by the medians.
 void BM_CloseTicketFlow(benchmark::State& state) {
     closeTicketFlow(state, false);
 }
 BENCHMARK(BM_CloseTicketFlow)
     ->Iterations(500)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -501,7 +501,7 @@ void BM_CloseTicketFlowWithAudit(benchmark::State& state) {
 }
 BENCHMARK(BM_CloseTicketFlowWithAudit)
     ->Iterations(500)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
