@@ -204,17 +204,17 @@ void openClosedMonthList(benchmark::State& state, fb::Connection& db) {
     state.counters["rss_mb_before_list"] = before;
 }
 
+// Benchmarks whose figures are compared with each other: run Runs times (interleaved with the others, see
+// main) and reported by their mean, median and spread.
+template <int Runs> void comparedByMedian(benchmark::internal::Benchmark* b) {
+    b->Repetitions(Runs)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 void BM_OpenClosedMonthList(benchmark::State& state) {
     openClosedMonthList(state, g->db);
 }
 // Compared with the server's figures of the same run: five times each, interleaved, by the medians.
-BENCHMARK(BM_OpenClosedMonthList)
-    ->Arg(0)
-    ->Arg(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_OpenClosedMonthList)->Arg(0)->Arg(1)->Apply(comparedByMedian<5>);
 
 // The same through the server: the target is at most 1.5 times the embedded time of the same run.
 void BM_OpenClosedMonthListServer(benchmark::State& state) {
@@ -224,13 +224,7 @@ void BM_OpenClosedMonthListServer(benchmark::State& state) {
     }
     openClosedMonthList(state, g->serverDb);
 }
-BENCHMARK(BM_OpenClosedMonthListServer)
-    ->Arg(0)
-    ->Arg(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_OpenClosedMonthListServer)->Arg(0)->Arg(1)->Apply(comparedByMedian<5>);
 
 // The list page's first screen through the server: the list opened and the texts of the visible cells of
 // its first 50 rows ready to paint (target: 30 ms).
@@ -257,13 +251,7 @@ void BM_ListFirstScreenServer(benchmark::State& state) {
     state.counters["rows_available"] = model->rowCount();
 }
 // The server shares this machine's two cores with everything else: five runs, judged by the median.
-BENCHMARK(BM_ListFirstScreenServer)
-    ->Arg(0)
-    ->Arg(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_ListFirstScreenServer)->Arg(0)->Arg(1)->Apply(comparedByMedian<5>);
 
 // The first 50 rows available to a grid (argument 1 = 1: with the texts of their visible cells too).
 void BM_ListFirstScreen(benchmark::State& state) {
@@ -489,22 +477,12 @@ void closeTicketFlow(benchmark::State& state, bool withTrail) {
 void BM_CloseTicketFlow(benchmark::State& state) {
     closeTicketFlow(state, false);
 }
-BENCHMARK(BM_CloseTicketFlow)
-    ->Iterations(500)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_CloseTicketFlow)->Iterations(500)->Apply(comparedByMedian<9>);
 
 void BM_CloseTicketFlowWithAudit(benchmark::State& state) {
     closeTicketFlow(state, true);
 }
-BENCHMARK(BM_CloseTicketFlowWithAudit)
-    ->Iterations(500)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_CloseTicketFlowWithAudit)->Iterations(500)->Apply(comparedByMedian<9>);
 
 void BM_LoadTicket(benchmark::State& state) {
     size_t next = 0;

@@ -219,18 +219,22 @@ void TicketListModel::open(const QueryDef& def) {
         def_ = def;
         sql = BuildQuery(QueryDef{WeighingListSelectSql(fetched), def.where, def.orderBy, def.ascending});
     } catch (...) {
-        resetRest();
-        statement_.reset();
-        transaction_.abandon();
-        buffer_.clear();
-        fetched_ = shown_ = 0;
-        open_ = false;
-        atEnd_ = true;
+        dropAfterFailure();
         endResetModel();
         throw;
     }
     endResetModel();
     run(sql);
+}
+
+void TicketListModel::dropAfterFailure() {
+    resetRest();
+    statement_.reset();
+    transaction_.abandon();
+    buffer_.clear();
+    fetched_ = shown_ = 0;
+    open_ = false;
+    atEnd_ = true;
 }
 
 void TicketListModel::open(const QString& sql) {
@@ -268,12 +272,7 @@ void TicketListModel::run(const QString& sql) {
         fetchRows(FirstFetch);
         shown_ = fetched_;
     } catch (...) {
-        statement_.reset();
-        transaction_.abandon();
-        buffer_.clear();
-        fetched_ = shown_ = 0;
-        open_ = false;
-        atEnd_ = true;
+        dropAfterFailure();
         endResetModel();
         throw;
     }

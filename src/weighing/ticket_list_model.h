@@ -91,6 +91,8 @@ private:
     void loadDefTexts(int first) const;
     void readRestRows(fb::Statement& st) const;
     void resetRest();
+    // After a failed opening: no statement, no rows, the transaction rolled back.
+    void dropAfterFailure();
     const QStringList& ticketColumns();
     qint64 intAt(const unsigned char* row, int resultIndex) const;
     bool isOutbound(const unsigned char* row) const;

@@ -3,6 +3,7 @@
 // password file, readable by the owner only, or also by the owner's group with /GROUP.
 // merleg-dbuser /P:SITE /OFF: back to the built-in account; the password file is removed.
 #include "base/command_line.h"
+#include "base/console_line.h"
 #include "data/site_credentials.h"
 
 #include <QCoreApplication>
@@ -17,12 +18,6 @@
 using namespace merleg;
 
 namespace {
-
-void Print(FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
-}
 
 // One line of standard input; on a terminal the prompt is shown and the typing is not.
 QString ReadLine(const QString& prompt, bool terminal) {
@@ -55,28 +50,29 @@ int main(int argc, char* argv[]) {
     const bool off = line.has(QStringLiteral("OFF"));
     const QString user = line.value(QStringLiteral("USER")).trimmed();
     if (line.has(QStringLiteral("HELP")) || site.isEmpty() || (off == !user.isEmpty())) {
-        Print(line.has(QStringLiteral("HELP")) ? stdout : stderr,
-              QStringLiteral("usage: merleg-dbuser /P:SITE /USER:NAME [/GROUP]   (the password comes from standard "
-                             "input)\n       merleg-dbuser /P:SITE /OFF"));
+        PrintLine(line.has(QStringLiteral("HELP")) ? stdout : stderr,
+                  QStringLiteral("usage: merleg-dbuser /P:SITE /USER:NAME [/GROUP]   (the password comes from standard "
+                                 "input)\n       merleg-dbuser /P:SITE /OFF"));
         return line.has(QStringLiteral("HELP")) ? 0 : 2;
     }
     try {
         if (off) {
             SetSiteDatabaseUser(site, {}, {}, false);
-            Print(stdout, QStringLiteral("%1 logs in with the built-in account again").arg(QDir(site).absolutePath()));
+            PrintLine(stdout,
+                      QStringLiteral("%1 logs in with the built-in account again").arg(QDir(site).absolutePath()));
             return 0;
         }
         const bool terminal = ::isatty(STDIN_FILENO) != 0;
         const QString password = ReadLine(QStringLiteral("Password of %1: ").arg(user), terminal);
         if (terminal && ReadLine(QStringLiteral("Once more: "), terminal) != password) {
-            Print(stderr, QStringLiteral("the two passwords differ; nothing was changed"));
+            PrintLine(stderr, QStringLiteral("the two passwords differ; nothing was changed"));
             return 1;
         }
         SetSiteDatabaseUser(site, user, password, line.has(QStringLiteral("GROUP")));
-        Print(stdout, QStringLiteral("%1 logs in as %2").arg(QDir(site).absolutePath(), user));
+        PrintLine(stdout, QStringLiteral("%1 logs in as %2").arg(QDir(site).absolutePath(), user));
         return 0;
     } catch (const std::exception& e) {
-        Print(stderr, QStringLiteral("nothing was changed: %1").arg(QString::fromUtf8(e.what())));
+        PrintLine(stderr, QStringLiteral("nothing was changed: %1").arg(QString::fromUtf8(e.what())));
         return 1;
     }
 }

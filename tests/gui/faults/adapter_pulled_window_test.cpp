@@ -17,15 +17,7 @@ namespace {
 class AdapterPulledInTheTicketWindow : public test::MainWindowTest {
 protected:
     std::unique_ptr<Tfmjegy> openWindow(Tserial& scale) {
-        TicketWindowContext c;
-        c.weighing = &data->dbmerleg();
-        c.mkSQL = &data->mkSQL();
-        c.browse = browse.get();
-        c.fields = data->queries().extraFields();
-        c.asker = &asker;
-        c.clock = &clock;
-        c.prefix = data->ticketPrefix;
-        c.drying = DryingSettings::FromParams();
+        TicketWindowContext c = ticketWindowContext(browse.get());
         c.scale = &scale;
         auto w = std::make_unique<Tfmjegy>(c);
         w->setMode(Tfmjegy::Normal);

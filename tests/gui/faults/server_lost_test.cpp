@@ -53,16 +53,7 @@ protected:
         MainWindowTest::TearDown();
     }
     std::unique_ptr<Tfmjegy> openWindow() {
-        TicketWindowContext c;
-        c.weighing = &data->dbmerleg();
-        c.mkSQL = &data->mkSQL();
-        c.browse = browse.get();
-        c.fields = data->queries().extraFields();
-        c.asker = &asker;
-        c.clock = &clock;
-        c.prefix = data->ticketPrefix;
-        c.drying = DryingSettings::FromParams();
-        c.ekaerSql = data->queries().ekaerSql();
+        TicketWindowContext c = ticketWindowContext(browse.get());
         auto w = std::make_unique<Tfmjegy>(c);
         w->setMode(Tfmjegy::Normal);
         w->SetMjegy(0);

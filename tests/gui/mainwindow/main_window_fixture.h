@@ -14,6 +14,7 @@
 #include "ui/dialogs/write_failure.h"
 #include "ui/main/list_page.h"
 #include "ui/main/main_window.h"
+#include "ui/weighing/ticket_window.h"
 #include "weighing/data_queries.h"
 
 #include <QApplication>
@@ -154,6 +155,21 @@ protected:
             ASSERT_NE(dialog, nullptr);
             action(dialog);
         });
+    }
+
+    // What the main window hands a ticket window on this site, with the given look-up sources.
+    TicketWindowContext ticketWindowContext(BrowseSources* browse) {
+        TicketWindowContext c;
+        c.weighing = &data->dbmerleg();
+        c.mkSQL = &data->mkSQL();
+        c.browse = browse;
+        c.fields = data->queries().extraFields();
+        c.asker = &asker;
+        c.clock = &clock;
+        c.prefix = data->ticketPrefix;
+        c.drying = DryingSettings::FromParams();
+        c.ekaerSql = data->queries().ekaerSql();
+        return c;
     }
 
     TestSite site;

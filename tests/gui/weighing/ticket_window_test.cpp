@@ -77,16 +77,7 @@ protected:
             "MNEMID", true));
     }
     TicketWindowContext context() {
-        TicketWindowContext c;
-        c.weighing = &data->dbmerleg();
-        c.mkSQL = &data->mkSQL();
-        c.browse = browse.get();
-        c.fields = data->queries().extraFields();
-        c.asker = &asker;
-        c.clock = &clock;
-        c.prefix = data->ticketPrefix;
-        c.drying = DryingSettings::FromParams();
-        c.ekaerSql = data->queries().ekaerSql();
+        TicketWindowContext c = ticketWindowContext(browse.get());
         c.status = [this](const QString& text) { statusTexts << text; };
         return c;
     }
