@@ -183,6 +183,7 @@ void BM_QibaseBareSelectClosedMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_QibaseBareSelectClosedMonth)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every row of the month read (as a printed list or an export reads them) and summed.
 void openClosedMonthList(benchmark::State& state, fb::Connection& db) {
     const bool allColumns = state.range(0) == 1;
     state.SetLabel(columnsLabel(allColumns));
@@ -192,6 +193,7 @@ void openClosedMonthList(benchmark::State& state, fb::Connection& db) {
     ListTotals totals;
     for (auto _ : state) {
         openList(*model, kClosedMonth, allColumns);
+        model->fetchAll();
         totals = model->totals();
         benchmark::DoNotOptimize(totals.net);
     }
@@ -225,6 +227,43 @@ void BM_OpenClosedMonthListServer(benchmark::State& state) {
     openClosedMonthList(state, g->serverDb);
 }
 BENCHMARK(BM_OpenClosedMonthListServer)->Arg(0)->Arg(1)->Apply(comparedByMedian<5>);
+
+// The list page's refresh of a closed month: the list opened with its totals, and the texts of the
+// visible cells of its last 50 rows (where the cursor goes) ready to paint.
+void refreshClosedMonthList(benchmark::State& state, fb::Connection& db) {
+    state.SetLabel("closed, Nov 2024, totals and the last screen");
+    auto model = newModel(db);
+    const double server = serverCpuMs();
+    ListTotals totals;
+    for (auto _ : state) {
+        model->open(listDef(kClosedMonth), TicketListModel::Reading::WithTotals);
+        totals = model->totals();
+        const int rows = model->rowCount();
+        for (int r = std::max(0, rows - 50); r < rows; ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->columns()[static_cast<size_t>(c)].visible)
+                    benchmark::DoNotOptimize(model->data(model->index(r, c)));
+    }
+    if (&db == &g->serverDb)
+        reportServerCpu(state, server);
+    state.counters["rows"] = model->rowCount();
+    state.counters["rows_read"] = model->rowsRead();
+    state.counters["net_t"] = static_cast<double>(totals.net) / 1000.0;
+}
+
+void BM_RefreshClosedMonthList(benchmark::State& state) {
+    refreshClosedMonthList(state, g->db);
+}
+BENCHMARK(BM_RefreshClosedMonthList)->Apply(comparedByMedian<5>);
+
+void BM_RefreshClosedMonthListServer(benchmark::State& state) {
+    if (!g->serverDb.isOpen()) {
+        state.SkipWithError(qPrintable(g->serverSkip));
+        return;
+    }
+    refreshClosedMonthList(state, g->serverDb);
+}
+BENCHMARK(BM_RefreshClosedMonthListServer)->Apply(comparedByMedian<5>);
 
 // The list page's first screen through the server: the list opened and the texts of the visible cells of
 // its first 50 rows ready to paint (target: 30 ms).

@@ -129,6 +129,9 @@ public:
 
     void start();
     bool isActive() const { return handle_ != nullptr; }
+    // The isolation of the next start; a running transaction keeps its own.
+    void setIsolation(Isolation isolation) { isolation_ = isolation; }
+    Isolation isolation() const { return isolation_; }
     void commit();
     void commitRetaining();
     void rollback();

@@ -3,6 +3,8 @@
 
 #include "data/sql_helpers.h"
 
+#include <QRegularExpression>
+
 namespace merleg {
 namespace {
 
@@ -63,6 +65,87 @@ QString WeighingListSelectSql(const QStringList& fields) {
     for (const QString& f : fields)
         expressions << WeighingListFieldSql(f);
     return QStringLiteral("SELECT ") + expressions.join(QStringLiteral(", ")) + kFrom + kSortBeforeJoins + kJoins;
+}
+
+bool ListConditionNeedsJoins(const QString& where) {
+    // Left joins on the keys of the joined tables never change the number of rows, so leaving them out is
+    // only a question of whether the condition names them; one that names them otherwise fails to prepare
+    // and is run again with them.
+    static const QRegularExpression joined(
+        QStringLiteral("(?<![A-Za-z0-9_$.\"])(?:[cfmp]\\s*\\.|(?:PARTNERNEV|FUVARNEV|CIKKNEV|MEGYS|MNEMNEV|ROVIDNEV|"
+                       "SZALLMINTA)(?![A-Za-z0-9_$]))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return joined.match(where).hasMatch();
+}
+
+namespace {
+QString countedFrom(const QString& where, bool withJoins) {
+    QString sql = kFrom;
+    if (withJoins)
+        sql += kJoins;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return sql;
+}
+
+// The list's order on the tickets' own columns, ties broken by the key; empty when it names a joined table.
+QString ownOrder(const QString& where, const QString& orderBy, bool ascending) {
+    if (ListConditionNeedsJoins(where) || IsJoinedListField(orderBy))
+        return {};
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    return (orderBy.isEmpty() ? QString() : WeighingListFieldSql(orderBy) + direction + QStringLiteral(", ")) +
+           QStringLiteral("a.MERLEGID");
+}
+} // namespace
+
+QString WeighingListPositionSql(const QString& where, const QString& orderBy, bool ascending) {
+    // The order's expression without the name the select list gives it.
+    QString expression = WeighingListFieldSql(orderBy);
+    const qsizetype as = expression.indexOf(QStringLiteral(" AS "), 0, Qt::CaseInsensitive);
+    if (as > 0)
+        expression.truncate(as);
+    const QString order =
+        (orderBy.isEmpty() ? QString()
+                           : expression + (ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, "))) +
+        QStringLiteral("a.MERLEGID");
+    return QStringLiteral("SELECT n FROM (SELECT a.MERLEGID, ROW_NUMBER() OVER (ORDER BY ") + order +
+           QStringLiteral(") n") + countedFrom(where, ListConditionNeedsJoins(where) || IsJoinedListField(orderBy)) +
+           QStringLiteral(") WHERE MERLEGID=:id");
+}
+
+QString WeighingListPageSql(const QStringList& fields, const QString& where, const QString& orderBy, bool ascending) {
+    const QString order = ownOrder(where, orderBy, ascending);
+    if (order.isEmpty())
+        return {};
+    // The tickets' columns of the page, with the keys of the joins and of the order.
+    QStringList own;
+    QStringList outer;
+    auto take = [&](const QString& field) {
+        const QString expression = WeighingListFieldSql(field);
+        if (!own.contains(expression, Qt::CaseInsensitive))
+            own << expression;
+    };
+    for (const QString& f : fields) {
+        outer << WeighingListFieldSql(f);
+        if (!IsJoinedListField(f))
+            take(f);
+    }
+    for (const char* key : {"MERLEGID", "MNEM", "CIKK", "FUVAR", "PARTNER"})
+        take(QLatin1String(key));
+    if (!orderBy.isEmpty())
+        take(orderBy);
+    QString inner = QStringLiteral("SELECT ") + own.join(QStringLiteral(", ")) + kFrom;
+    if (!where.isEmpty())
+        inner += QStringLiteral(" WHERE ") + where;
+    inner += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" ROWS :first TO :last");
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + inner +
+           QStringLiteral(") a") + kJoins + QStringLiteral(" ORDER BY ") + order;
+}
+
+QString WeighingListSumsSql(const QString& where, bool withJoins) {
+    return QStringLiteral("SELECT a.CIKK, COUNT(*), SUM(IIF(a.MNEMTIPUS='K', -a.NETTO, a.NETTO)),"
+                          " SUM(IIF(a.MNEMTIPUS='K', -a.TISZTA, a.TISZTA)), SUM(IIF(a.MNEMTIPUS='K', -a.DB, a.DB))") +
+           countedFrom(where, withJoins) + QStringLiteral(" GROUP BY a.CIKK");
 }
 
 QString WeighingListBaseSql() {

@@ -19,6 +19,20 @@ QString WeighingListSelectSql(const QStringList& fields);
 QString WeighingListFieldSql(const QString& field);
 // Whether a list field comes from a joined table rather than from TMERLEG.
 bool IsJoinedListField(const QString& field);
+// Whether a list condition may refer to a joined table (by its alias or by a joined column's name); a
+// condition on the tickets' own columns can be counted and summed without the joins.
+bool ListConditionNeedsJoins(const QString& where);
+// The list statement reading one page of the list (rows :first to :last of its order, ties broken by the
+// ticket's key) for a condition and order on the tickets' own columns: the rows of the page are cut from
+// the tickets before the joins, so a late page costs no more than the first. Empty when the condition or
+// the order names a joined table.
+QString WeighingListPageSql(const QStringList& fields, const QString& where, const QString& orderBy, bool ascending);
+// The place (1 for the first row) of ticket :id in the list of the same condition and order, with the
+// same ties broken by the ticket's key; no row when the list does not hold it.
+QString WeighingListPositionSql(const QString& where, const QString& orderBy, bool ascending);
+// The list's sums by article (CIKK, COUNT, net, clean, quantity), outbound ("K") tickets counted negative;
+// the articles' units give the common unit. With or without the list's joins.
+QString WeighingListSumsSql(const QString& where, bool withJoins);
 // The four sums (nb, nk, tb, tk) over the same joins as the list, so every list condition applies to it.
 QString TotalsBaseSql();
 // Declarations waiting for a weighing, with their partner, site and article names.

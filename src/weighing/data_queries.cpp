@@ -67,7 +67,9 @@ void DataQueries::RunSeasonTotals() {
 void DataQueries::Requery(bool seasonHeader) {
     if (seasonHeader)
         RunSeasonTotals();
-    list_->open(listQuery);
+    // The totals come with the opening: the cursor then goes where it belongs (the last row, or a ticket)
+    // without the list being read from its first row.
+    list_->open(listQuery, TicketListModel::Reading::WithTotals);
     const ListTotals t = list_->totals();
     TotalNet = t.net;
     TotalClean = t.clean;

@@ -22,6 +22,9 @@
 namespace merleg {
 namespace {
 
+// Marks, among the database's sums, a unit the walk over the rows has to name.
+const QString kUnitToWalk = QStringLiteral("\x01walk");
+
 // "# ##0.": whole kilograms grouped by thousands as the interface language writes them, the same way the
 // totals under the grid are written.
 QString grouped(qint64 v, const QLocale& locale) {
@@ -55,6 +58,7 @@ TicketListModel::TicketListModel(fb::Connection& weighing, QObject* parent)
 
 TicketListModel::~TicketListModel() {
     restStatement_.reset();
+    manyStatement_.reset();
     statement_.reset();
     transaction_.abandon();
 }
@@ -67,15 +71,16 @@ void TicketListModel::setColumns(std::vector<ListColumn> columns) {
     // next opening.
     if (lean_) {
         resetRest();
+        manyStatement_.reset();
         statement_.reset();
         if (transaction_.isActive())
             transaction_.commit();
-        buffer_.clear();
-        fetched_ = shown_ = 0;
+        resetRows();
         open_ = false;
         atEnd_ = true;
         defTexts_.clear();
         lean_ = false;
+        paged_ = false;
     }
     if (statement_ && statement_->isPrepared())
         mapColumns();
@@ -161,7 +166,7 @@ void TicketListModel::resetRest() {
     restBulkRead_ = false;
 }
 
-void TicketListModel::open(const QueryDef& def) {
+void TicketListModel::open(const QueryDef& def, Reading reading) {
     // Only the list statement is known column by column; any other base runs as it stands.
     if (def.base != WeighingListBaseSql()) {
         open(BuildQuery(def));
@@ -216,8 +221,24 @@ void TicketListModel::open(const QueryDef& def) {
                 restFields_ << c.field;
         columns_ = std::move(columns);
         lean_ = true;
+        paged_ = true;
         def_ = def;
-        sql = BuildQuery(QueryDef{WeighingListSelectSql(fetched), def.where, def.orderBy, def.ascending});
+        // Pages are cut from the order, so ties in it are broken by the ticket's key: every page then holds
+        // its own rows whatever the engine does with equal keys.
+        // Many pages at once (every row for a printout) are read with the joins after the cut, where
+        // the rows skipped are few; a single page is cut before the joins where the condition allows it.
+        QString all = BuildQuery(QueryDef{WeighingListSelectSql(fetched), def.where, def.orderBy, def.ascending});
+        all += def.orderBy.isEmpty() ? QStringLiteral(" ORDER BY a.MERLEGID") : QStringLiteral(", a.MERLEGID");
+        all += QStringLiteral(" ROWS :first TO :last");
+        sql = WeighingListPageSql(fetched, def.where, def.orderBy, def.ascending);
+        if (sql.isEmpty()) {
+            sql = all;
+            all.clear();
+        }
+        manySql_ = all;
+        positionSql_ = WeighingListPositionSql(def.where, def.orderBy, def.ascending);
+        withJoins_ = ListConditionNeedsJoins(def.where);
+        reading_ = reading;
     } catch (...) {
         dropAfterFailure();
         endResetModel();
@@ -229,47 +250,95 @@ void TicketListModel::open(const QueryDef& def) {
 
 void TicketListModel::dropAfterFailure() {
     resetRest();
+    manyStatement_.reset();
     statement_.reset();
     transaction_.abandon();
-    buffer_.clear();
-    fetched_ = shown_ = 0;
+    resetRows();
     open_ = false;
     atEnd_ = true;
 }
 
+void TicketListModel::resetRows() {
+    pages_.clear();
+    pages_.shrink_to_fit();
+    fetched_ = shown_ = 0;
+    counted_ = true;
+    totalsKnown_ = false;
+    totals_ = {};
+}
+
 void TicketListModel::open(const QString& sql) {
     lean_ = false;
+    paged_ = false;
     restFields_.clear();
     run(sql);
 }
 
-void TicketListModel::run(const QString& sql) {
+void TicketListModel::run(QString sql) {
     beginResetModel();
     try {
         if (statement_)
             statement_->close();
+        if (!paged_) {
+            manySql_.clear();
+            positionSql_.clear();
+        }
+        manyStatement_.reset();
         resetRest();
         if (transaction_.isActive())
             transaction_.commit();
+        // Pages read one by one must all see the database as it was at the opening.
+        transaction_.setIsolation(paged_ ? fb::Transaction::Isolation::Snapshot
+                                         : fb::Transaction::Isolation::ReadCommitted);
         transaction_.start();
-        buffer_.clear();
-        fetched_ = shown_ = 0;
+        resetRows();
         defTexts_.clear();
         atEnd_ = false;
         if (!statement_)
             statement_ = std::make_unique<fb::Statement>(weighing_, &transaction_);
         if (const TextLog* log = SqlLog())
             log->write(QLatin1Char('\n') + sql);
-        if (!statement_->isPrepared() || statement_->sql() != sql)
-            statement_->prepare(sql);
+        if (!statement_->isPrepared() || statement_->sql() != sql) {
+            try {
+                statement_->prepare(sql);
+            } catch (const fb::Error&) {
+                // A condition naming a joined column in a way not seen from its text: the page is cut
+                // after the joins.
+                if (!paged_ || manySql_.isEmpty() || weighing_.lost())
+                    throw;
+                sql = manySql_;
+                manySql_.clear();
+                positionSql_.clear();
+                withJoins_ = true;
+                statement_->prepare(sql);
+            }
+        }
         mapColumns();
-        statement_->execute();
         rowLength_ = statement_->rowLength();
         sql_ = sql;
         open_ = true;
         locale_ = UiLocale();
         locale_.setNumberOptions(QLocale::OmitGroupSeparator);
-        fetchRows(FirstFetch);
+        if (!paged_) {
+            statement_->execute();
+            fetchRows(FirstFetch);
+        } else if (reading_ == Reading::WithTotals) {
+            countRows(false);
+        } else {
+            // The first page; the rows beyond it are counted when a view or a caller wants them.
+            atEnd_ = true;
+            counted_ = false;
+            fetched_ = PageRows;
+            pages_.resize(1);
+            readPagedRows(*statement_, 1, PageRows, std::vector<bool>{false});
+            const int got = static_cast<int>(pages_[0].size() / std::max(1u, rowLength_));
+            if (got < PageRows) {
+                fetched_ = got;
+                counted_ = true;
+                if (got == 0)
+                    pages_.clear();
+            }
+        }
         shown_ = fetched_;
     } catch (...) {
         dropAfterFailure();
@@ -283,12 +352,11 @@ void TicketListModel::close() {
     beginResetModel();
     // The prepared statement goes too: the database may be closed or switched before the next opening.
     resetRest();
+    manyStatement_.reset();
     statement_.reset();
     if (transaction_.isActive())
         transaction_.commit();
-    buffer_.clear();
-    buffer_.shrink_to_fit();
-    fetched_ = shown_ = 0;
+    resetRows();
     open_ = false;
     atEnd_ = true;
     defTexts_.clear();
@@ -302,12 +370,193 @@ int TicketListModel::fetchRows(int count) {
             atEnd_ = true;
             break;
         }
+        const auto page = static_cast<size_t>(fetched_ / PageRows);
+        if (page >= pages_.size()) {
+            pages_.emplace_back();
+            pages_.back().reserve(static_cast<size_t>(PageRows) * rowLength_);
+        }
         const unsigned char* data = statement_->rowBuffer();
-        buffer_.insert(buffer_.end(), data, data + rowLength_);
+        pages_[page].insert(pages_[page].end(), data, data + rowLength_);
         ++fetched_;
         ++got;
     }
     return got;
+}
+
+const unsigned char* TicketListModel::row(int r) const {
+    const auto page = static_cast<size_t>(r / PageRows);
+    if (paged_ && pages_[page].empty())
+        loadPage(static_cast<int>(page));
+    return pages_[page].data() + static_cast<size_t>(r % PageRows) * rowLength_;
+}
+
+void TicketListModel::loadPage(int page) const {
+    std::vector<bool> skip(pages_.size(), true);
+    skip[static_cast<size_t>(page)] = false;
+    readPagedRows(*statement_, page * PageRows + 1, std::min(fetched_, (page + 1) * PageRows), skip);
+}
+
+void TicketListModel::countRows(bool announce) {
+    qint64 count = 0;
+    totals_ = sumInDatabase(count);
+    totalsKnown_ = true;
+    counted_ = true;
+    // One snapshot: never fewer than the rows already read.
+    const int rows = std::max(fetched_, static_cast<int>(std::min<qint64>(count, std::numeric_limits<int>::max())));
+    pages_.resize(static_cast<size_t>((rows + PageRows - 1) / PageRows));
+    if (announce && rows > shown_) {
+        beginInsertRows({}, shown_, rows - 1);
+        fetched_ = shown_ = rows;
+        endInsertRows();
+    } else {
+        fetched_ = rows;
+    }
+    // One unit written in more than one way: named as the first row that has one writes it, read page by
+    // page from the first.
+    if (totals_.unit == kUnitToWalk) {
+        totals_.unit.clear();
+        for (int r = 0; r < fetched_ && totals_.unit.isEmpty(); ++r)
+            totals_.unit = storedValue(r, keys_.megys).toString().trimmed();
+    }
+}
+
+fb::Statement& TicketListModel::manyStatement() const {
+    if (manySql_.isEmpty())
+        return *statement_;
+    if (!manyStatement_) {
+        auto st = std::make_unique<fb::Statement>(weighing_, &transaction_);
+        st->prepare(manySql_);
+        // Its rows go into the same buffers: the same columns, laid out alike.
+        bool alike = st->rowLength() == statement_->rowLength() && st->columns().size() == statement_->columns().size();
+        for (size_t i = 0; alike && i < st->columns().size(); ++i) {
+            const fb::Column& a = st->columns()[i];
+            const fb::Column& b = statement_->columns()[i];
+            alike = a.type == b.type && a.offset == b.offset && a.nullOffset == b.nullOffset && a.length == b.length &&
+                    a.scale == b.scale && a.subType == b.subType && a.charset == b.charset;
+        }
+        if (!alike) {
+            manySql_.clear();
+            return *statement_;
+        }
+        manyStatement_ = std::move(st);
+    }
+    return *manyStatement_;
+}
+
+void TicketListModel::readAllRows() {
+    // Every row from the first, counted as it comes; the pages read before are read again with them.
+    fb::Statement& st = manyStatement();
+    std::vector<std::vector<unsigned char>> pages;
+    int rows = 0;
+    try {
+        if (const TextLog* log = SqlLog())
+            log->write(QStringLiteral("\nevery row: ") + st.sql());
+        st.bind(QStringLiteral("first"), 1);
+        st.bind(QStringLiteral("last"), std::numeric_limits<int>::max());
+        st.execute();
+        while (st.next()) {
+            const auto page = static_cast<size_t>(rows / PageRows);
+            if (page >= pages.size()) {
+                pages.emplace_back();
+                pages.back().reserve(static_cast<size_t>(PageRows) * rowLength_);
+            }
+            const unsigned char* data = st.rowBuffer();
+            pages[page].insert(pages[page].end(), data, data + rowLength_);
+            ++rows;
+        }
+        st.close();
+    } catch (...) {
+        try {
+            st.close();
+        } catch (...) {
+        }
+        throw;
+    }
+    pages_ = std::move(pages);
+    counted_ = true;
+    const int all = std::max(rows, shown_);
+    pages_.resize(static_cast<size_t>((all + PageRows - 1) / PageRows));
+    if (all > shown_) {
+        beginInsertRows({}, shown_, all - 1);
+        fetched_ = shown_ = all;
+        endInsertRows();
+    } else {
+        fetched_ = all;
+    }
+    for (size_t p = 0; p < pages_.size(); ++p)
+        padPage(static_cast<int>(p));
+}
+
+bool TicketListModel::allRowsRead() const {
+    return counted_ && std::none_of(pages_.begin(), pages_.end(), [](const auto& page) { return page.empty(); });
+}
+
+void TicketListModel::readPagedRows(fb::Statement& statement, int first, int last,
+                                    const std::vector<bool>& skip) const {
+    const int firstPage = (first - 1) / PageRows;
+    const int lastPage = (last - 1) / PageRows;
+    try {
+        if (const TextLog* log = SqlLog())
+            log->write(QStringLiteral("\nrows %1 to %2: ").arg(first).arg(last) + sql_);
+        statement.bind(QStringLiteral("first"), first);
+        statement.bind(QStringLiteral("last"), last);
+        statement.execute();
+        for (int r = first - 1; r < last && statement.next(); ++r) {
+            const auto page = static_cast<size_t>(r / PageRows);
+            if (skip[page])
+                continue;
+            if (pages_[page].empty())
+                pages_[page].reserve(static_cast<size_t>(std::min(PageRows, fetched_ - r)) * rowLength_);
+            const unsigned char* data = statement.rowBuffer();
+            pages_[page].insert(pages_[page].end(), data, data + rowLength_);
+        }
+        statement.close();
+    } catch (...) {
+        // A page is whole or not read at all.
+        for (int p = firstPage; p <= lastPage; ++p)
+            if (!skip[static_cast<size_t>(p)])
+                pages_[static_cast<size_t>(p)].clear();
+        try {
+            statement.close();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (counted_)
+        for (int p = firstPage; p <= lastPage; ++p)
+            if (!skip[static_cast<size_t>(p)])
+                padPage(p);
+}
+
+void TicketListModel::padPage(int page) const {
+    // The count and the pages read one snapshot, so every row counted comes; should one not, it reads as
+    // an empty row rather than as another row's bytes.
+    auto& buffer = pages_[static_cast<size_t>(page)];
+    const size_t rows = static_cast<size_t>(std::min(PageRows, fetched_ - page * PageRows));
+    if (buffer.size() >= rows * rowLength_)
+        return;
+    std::vector<unsigned char> nullRow(rowLength_, 0);
+    const short null = -1;
+    for (const fb::Column& c : statement_->columns())
+        std::memcpy(nullRow.data() + c.nullOffset, &null, sizeof null);
+    while (buffer.size() < rows * rowLength_)
+        buffer.insert(buffer.end(), nullRow.begin(), nullRow.end());
+}
+
+int TicketListModel::rowsRead() const {
+    if (!paged_)
+        return fetched_;
+    int rows = 0;
+    for (const auto& page : pages_)
+        rows += static_cast<int>(page.size() / std::max(1u, rowLength_));
+    return rows;
+}
+
+qint64 TicketListModel::bufferBytes() const {
+    qint64 bytes = 0;
+    for (const auto& page : pages_)
+        bytes += static_cast<qint64>(page.capacity());
+    return bytes;
 }
 
 int TicketListModel::rowCount(const QModelIndex& parent) const {
@@ -319,12 +568,23 @@ int TicketListModel::columnCount(const QModelIndex& parent) const {
 }
 
 bool TicketListModel::canFetchMore(const QModelIndex& parent) const {
+    if (paged_)
+        return !parent.isValid() && open_ && !counted_;
     return !parent.isValid() && open_ && (!atEnd_ || fetched_ > shown_);
 }
 
 void TicketListModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || !open_)
         return;
+    if (paged_) {
+        // A view never gets an exception: the list then stays at the rows it has.
+        try {
+            countRows(true);
+        } catch (const fb::Error& e) {
+            WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("TicketListModel"));
+        }
+        return;
+    }
     fetchRows(FetchStep);
     if (fetched_ > shown_) {
         beginInsertRows({}, shown_, fetched_ - 1);
@@ -336,6 +596,26 @@ void TicketListModel::fetchMore(const QModelIndex& parent) {
 void TicketListModel::fetchAll() {
     if (!open_)
         return;
+    if (paged_) {
+        if (!counted_) {
+            readAllRows();
+            return;
+        }
+        // The pages not read yet, in one statement.
+        std::vector<bool> skip(pages_.size());
+        int first = 0, last = 0;
+        for (size_t p = 0; p < pages_.size(); ++p) {
+            skip[p] = !pages_[p].empty();
+            if (!skip[p]) {
+                if (first == 0)
+                    first = static_cast<int>(p) * PageRows + 1;
+                last = std::min(fetched_, static_cast<int>(p + 1) * PageRows);
+            }
+        }
+        if (first > 0)
+            readPagedRows(last - first < PageRows ? *statement_ : manyStatement(), first, last, skip);
+        return;
+    }
     fetchRows(std::numeric_limits<int>::max());
     if (fetched_ > shown_) {
         beginInsertRows({}, shown_, fetched_ - 1);
@@ -393,7 +673,9 @@ void TicketListModel::loadDefTexts(int first) const {
         return;
     QHash<int, int> rowOfId;
     QStringList ids;
-    for (int r = first; r < std::min(fetched_, first + kBatch); ++r) {
+    // Not beyond the page of the row asked for: the next page is read when one of its rows is painted.
+    const int end = std::min({fetched_, first + kBatch, (first / PageRows + 1) * PageRows});
+    for (int r = first; r < end; ++r) {
         if (defTexts_.contains(r))
             continue;
         const int id = static_cast<int>(intAt(row(r), keys_.merlegid));
@@ -615,6 +897,50 @@ QVariant TicketListModel::headerData(int section, Qt::Orientation orientation, i
 int TicketListModel::rowOfTicket(int merlegid) {
     if (!open_ || keys_.merlegid < 0)
         return -1;
+    if (paged_) {
+        auto search = [&]() {
+            for (size_t p = 0; p < pages_.size(); ++p) {
+                if (pages_[p].empty())
+                    continue;
+                const int end = std::min(fetched_, static_cast<int>(p + 1) * PageRows);
+                for (int r = static_cast<int>(p) * PageRows; r < end; ++r)
+                    if (intAt(row(r), keys_.merlegid) == merlegid)
+                        return r;
+            }
+            return -1;
+        };
+        // The pages read so far; then the ticket's place from the database, and only its page.
+        int r = search();
+        if (r >= 0 || allRowsRead())
+            return r;
+        qint64 place = -1;
+        if (!positionSql_.isEmpty()) {
+            try {
+                fb::Statement st(weighing_, &transaction_);
+                st.prepare(positionSql_);
+                st.bind(QStringLiteral("id"), merlegid);
+                st.execute();
+                place = st.next() ? st.integer(0) : 0;
+                st.close();
+            } catch (const fb::Error&) {
+                // A condition naming a joined column in a way not seen from its text: every row is read.
+                if (weighing_.lost())
+                    throw;
+                positionSql_.clear();
+            }
+        }
+        if (place == 0)
+            return -1;
+        if (place > 0) {
+            if (!counted_)
+                countRows(true);
+            r = static_cast<int>(place - 1);
+            if (r < fetched_ && intAt(row(r), keys_.merlegid) == merlegid)
+                return r;
+        }
+        fetchAll();
+        return search();
+    }
     for (int r = 0;; ++r) {
         if (r >= fetched_ && fetchRows(FetchStep) == 0)
             break;
@@ -632,6 +958,80 @@ int TicketListModel::rowOfTicket(int merlegid) {
 }
 
 ListTotals TicketListModel::totals() {
+    if (!open_)
+        return {};
+    if (!totalsKnown_) {
+        if (paged_ && !allRowsRead()) {
+            countRows(true);
+        } else {
+            totals_ = sumRows();
+            totalsKnown_ = true;
+        }
+    }
+    return totals_;
+}
+
+void TicketListModel::runCounting(fb::Statement& statement, const std::function<QString(bool)>& sql) {
+    // Without the joins when the condition does not name them; should it name them in a way not seen from
+    // its text, it fails to prepare and runs again with them.
+    if (!withJoins_) {
+        try {
+            statement.execute(sql(false));
+            return;
+        } catch (const fb::Error&) {
+            if (weighing_.lost())
+                throw;
+            withJoins_ = true;
+        }
+    }
+    statement.execute(sql(true));
+}
+
+ListTotals TicketListModel::sumInDatabase(qint64& count) {
+    ListTotals t;
+    count = 0;
+    fb::Statement st(weighing_, &transaction_);
+    runCounting(st, [&](bool joins) { return WeighingListSumsSql(def_.where, joins); });
+    QList<qint64> articles;
+    auto sum = [&](int column) { return st.isNull(column) ? 0 : st.integer(column); };
+    while (st.next()) {
+        if (!st.isNull(0))
+            articles << st.integer(0);
+        count += sum(1);
+        t.net += sum(2);
+        t.clean += sum(3);
+        t.quantity += sum(4);
+    }
+    st.close();
+    if (articles.isEmpty())
+        return t;
+    // The unit of every listed article: one unit (without regard to case) or mixed units.
+    QStringList units;
+    for (qsizetype i = 0; i < articles.size(); i += 1000) {
+        QStringList ids;
+        for (qsizetype j = i; j < std::min(articles.size(), i + 1000); ++j)
+            ids << QString::number(articles[j]);
+        st.execute(QStringLiteral("SELECT MEGYS FROM TCIKK WHERE CIKKID IN (%1)").arg(ids.join(QLatin1Char(','))));
+        while (st.next()) {
+            const QString unit = st.isNull(0) ? QString() : st.text(0).trimmed();
+            if (!unit.isEmpty() && !units.contains(unit))
+                units << unit;
+        }
+        st.close();
+    }
+    if (units.isEmpty())
+        return t;
+    for (const QString& unit : units)
+        if (unit.compare(units.first(), Qt::CaseInsensitive) != 0) {
+            t.unit = MixedUnitsMarker();
+            return t;
+        }
+    // One unit written in more than one way is named by the walk, once the rows are counted.
+    t.unit = units.size() == 1 ? units.first() : kUnitToWalk;
+    return t;
+}
+
+ListTotals TicketListModel::sumRows() {
     ListTotals t;
     fetchAll();
     const auto& columns = statement_ ? statement_->columns() : std::vector<fb::Column>{};

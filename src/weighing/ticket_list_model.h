@@ -1,9 +1,13 @@
-// The weighing list (qrymerleg) as a Qt item model: rows are fetched from the list statement as the view
-// needs them and kept as the engine's raw row buffers; stored columns are converted, and calculated ones
-// computed, only when a cell is asked for. The totals walk reads the buffers without any widget.
+// The weighing list (qrymerleg) as a Qt item model: rows are kept as the engine's raw row buffers; stored
+// columns are converted, and calculated ones computed, only when a cell is asked for.
 // Opened from its query record, the list reads only the columns the grid shows, the totals sum and the
 // list's actions pick up; the rest of the tickets' columns are read in one statement the first time
 // anything asks for one of them (a printed list, an export), and text blobs only for the cells asked.
+// Such a list is also read by pages: the opening counts the tickets, and each page of rows is read when a
+// cell of it is first asked for, all in one snapshot of the database, so a list of a month through a
+// server shows its first screen (or its last, where the cursor goes) without reading every row. Its
+// totals come from the database as sums. A list opened from a statement's text is read from the first
+// row on, as far as the views ask, and its totals walk its rows.
 #pragma once
 
 #include "data/firebird.h"
@@ -13,6 +17,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QLocale>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,11 +45,16 @@ public:
     int columnOf(const QString& field) const;
 
     // Commits and restarts the list's own transaction, runs the statement and fetches the first rows.
-    // Every column comes from this statement.
+    // Every column comes from this statement. The rows come in the statement's order, as they are fetched.
     void open(const QString& sql);
+    // How a list read by pages starts: with its first page (its rows counted when a view scrolls beyond
+    // it or a caller wants them all), or with its totals and the number of its rows (one statement over
+    // the tickets; no row is read until one is asked for), as the list page's refresh wants it.
+    enum class Reading { FirstPage, WithTotals };
     // The same for the list's query record: with the list statement as its base, only the lean columns are
-    // read with the rows and the others come when first asked for; any other base runs as it stands.
-    void open(const QueryDef& def);
+    // read with the rows and the others come when first asked for, and the list is read by pages in a
+    // snapshot (ties of the order broken by the ticket's key); any other base runs as it stands.
+    void open(const QueryDef& def, Reading reading = Reading::FirstPage);
     // Closes the cursor, the statement and the transaction; the model becomes empty.
     void close();
     bool isOpen() const { return open_; }
@@ -61,29 +71,52 @@ public:
     // Fetches every remaining row.
     void fetchAll();
 
-    // The value of a field (stored or calculated) in a fetched row; null when the list has no such field.
-    // A column outside the lean set is read from the database the first time one is asked for, which may
-    // throw fb::Error.
+    // The value of a field (stored or calculated) in a row; null when the list has no such field. A page
+    // of rows, and a column outside the lean set, is read from the database the first time one is asked
+    // for, which may throw fb::Error.
     QVariant value(int row, const QString& field) const;
     QString displayText(int row, int column) const;
     // The row of a ticket, fetching further rows as needed; -1 when the list does not hold it.
     int rowOfTicket(int merlegid);
-    // Fetches all rows and sums them (the walk of the list page's refresh).
+    // The sums of every row of the list (the walk of the list page's refresh): summed by the database for
+    // a list read by pages, walked over every row otherwise. May throw fb::Error.
     ListTotals totals();
+    // Whether the list is read by pages.
+    bool paged() const { return paged_; }
+    // Rows held in the buffers.
+    int rowsRead() const;
 
-    // Bytes held by the fetched rows' buffers.
-    qint64 bufferBytes() const { return static_cast<qint64>(buffer_.capacity()); }
+    // Bytes held by the rows' buffers.
+    qint64 bufferBytes() const;
 
-    // The list's transaction (read-only, read committed), for statements that belong with the list.
+    // The list's transaction (read-only; a snapshot for a list read by pages, read committed otherwise),
+    // for statements that belong with the list.
     fb::Transaction& transaction() { return transaction_; }
     fb::Connection& connection() { return weighing_; }
 
     static constexpr int FirstFetch = 100;
     static constexpr int FetchStep = 512;
+    // Rows of one page, and of one buffer of a list read from its first row.
+    static constexpr int PageRows = 200;
 
 private:
-    int fetchRows(int count); // into the buffer; returns how many came
-    const unsigned char* row(int r) const { return buffer_.data() + static_cast<size_t>(r) * rowLength_; }
+    int fetchRows(int count); // into the buffers; returns how many came
+    // A row's buffer; for a list read by pages, its page is read first when needed (which may throw).
+    const unsigned char* row(int r) const;
+    void loadPage(int page) const;
+    void padPage(int page) const; // rows a page lacks (a snapshot never loses any) read as nulls
+    void readPagedRows(fb::Statement& statement, int first, int last, const std::vector<bool>& skip) const;
+    // The statement for many pages at once (the list statement itself where they are the same).
+    fb::Statement& manyStatement() const;
+    void readAllRows();
+    bool allRowsRead() const;
+    ListTotals sumRows();
+    ListTotals sumInDatabase(qint64& count);
+    // Counts the rows of a list read by pages, with its totals; announce: tell views of the new rows.
+    void countRows(bool announce);
+    // Runs a counting statement over the list's tickets (sql(withJoins)), without the joins when it can.
+    void runCounting(fb::Statement& statement, const std::function<QString(bool)>& sql);
+    void resetRows();
     QVariant storedValue(int r, int resultIndex) const;
     QVariant columnValue(int r, size_t column) const;
     QVariant restValue(int r, int restIndex) const;
@@ -99,7 +132,7 @@ private:
     QVariant calculated(int r, const ListColumn& c) const;
     QString format(const QVariant& v, const ListColumn& c) const;
     void mapColumns();
-    void run(const QString& sql);
+    void run(QString sql);
 
     fb::Connection& weighing_;
     mutable fb::Transaction transaction_; // blobs are read through it when a cell asks
@@ -112,10 +145,21 @@ private:
     QString sql_;
     bool open_ = false;
     bool atEnd_ = true;
-    std::vector<unsigned char> buffer_;
+    // PageRows rows per buffer: a list read from its first row fills them in turn; a list read by pages
+    // has one per page, empty until the page is read.
+    mutable std::vector<std::vector<unsigned char>> pages_;
     unsigned rowLength_ = 0;
-    int fetched_ = 0; // rows in the buffer
+    int fetched_ = 0; // rows available: fetched, or every row of a list read by pages
     int shown_ = 0;   // rows announced to views
+    bool paged_ = false;
+    Reading reading_ = Reading::FirstPage;
+    bool counted_ = true; // whether fetched_ is the number of the list's rows
+    mutable QString manySql_;
+    mutable std::unique_ptr<fb::Statement> manyStatement_;
+    QString positionSql_;
+    bool withJoins_ = false; // whether the count and the sums need the list's joins
+    bool totalsKnown_ = false;
+    ListTotals totals_;
     // Statement columns the calculations and totals read.
     struct Keys {
         int merlegid = -1, pre = -1, mev = -1, msrsz = -1, netto = -1, tiszta = -1, db = -1, megys = -1, mnemtipus = -1,

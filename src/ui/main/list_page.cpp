@@ -798,7 +798,14 @@ void ListPage::placeCursor(int merlegid) {
     if (!data)
         return;
     auto& model = data->queries().list();
-    int row = merlegid > 0 ? model.rowOfTicket(merlegid) : -1;
+    int row = -1;
+    try {
+        if (merlegid > 0)
+            row = model.rowOfTicket(merlegid);
+    } catch (const fb::Error& e) {
+        // The cursor then goes to the last row, as for a ticket the list does not hold.
+        WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("ListPage"));
+    }
     if (row < 0)
         row = view_->rowCount() - 1;
     if (row < 0)
@@ -889,6 +896,14 @@ void ListPage::updateSettlementButton() {
     bool same = rowCount() > 0;
     if (data && same) {
         auto& model = data->queries().list();
+        try {
+            // Every row is compared: one statement rather than page after page.
+            model.fetchAll();
+        } catch (const fb::Error& e) {
+            WriteErrorLog(e.message(), QStringLiteral("fb::Error"), QStringLiteral("ListPage"));
+            main_->btnelsz->setEnabled(false);
+            return;
+        }
         const QVariant article = model.value(0, QStringLiteral("CIKK"));
         const QVariant partner = model.value(0, QStringLiteral("PARTNER"));
         same = article.toInt() > 0 && partner.toInt() > 0;
