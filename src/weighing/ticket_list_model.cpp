@@ -393,7 +393,16 @@ const unsigned char* TicketListModel::row(int r) const {
 void TicketListModel::loadPage(int page) const {
     std::vector<bool> skip(pages_.size(), true);
     skip[static_cast<size_t>(page)] = false;
-    readPagedRows(*statement_, page * PageRows + 1, std::min(fetched_, (page + 1) * PageRows), skip);
+    int first = page * PageRows + 1;
+    // A short last page comes with the page before it: a grid showing the end of the list (where the
+    // refresh puts the cursor) needs both, and one statement sorts once.
+    const auto before = static_cast<size_t>(page - 1);
+    if (page > 0 && page + 1 == static_cast<int>(pages_.size()) && fetched_ - page * PageRows < PageRows / 2 &&
+        pages_[before].empty()) {
+        skip[before] = false;
+        first -= PageRows;
+    }
+    readPagedRows(*statement_, first, std::min(fetched_, (page + 1) * PageRows), skip);
 }
 
 void TicketListModel::countRows(bool announce) {

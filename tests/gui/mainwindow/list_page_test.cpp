@@ -331,6 +331,42 @@ TEST_F(ListPageTest, SortingByAJoinedNameWorks) {
     EXPECT_EQ(column("PARTNERNEV"), QStringList({"Alfa", "Zeta"}));
 }
 
+// A list of many pages: the refresh shows its end with the cursor on the newest ticket and reads only the
+// rows on screen; a refresh keeping a ticket in the middle finds its row.
+TEST_F(ListPageTest, ALongListOpensAtItsEndAndKeepsATicketInTheMiddle) {
+    open({{"attekint.szezon", "2024.05.01"}});
+    const int count = 2 * TicketListModel::PageRows + 50;
+    std::vector<int> ids;
+    qint64 net = 0;
+    for (int i = 0; i < count; ++i) {
+        ids.push_back(ticket(test::T("", i % 4 == 0 ? "K" : "B", 1000 + i, 900 + i,
+                                     at(5, 2 + i / 100, 6 + (i % 100) / 10, (i % 10) * 5))));
+        net += i % 4 == 0 ? -(1000 + i) : 1000 + i;
+    }
+    show();
+    window->btnmainview->click();
+    auto& model = data->queries().list();
+    QTableView* grid = list().grmerlegview;
+    ASSERT_EQ(grid->model()->rowCount(), count);
+    EXPECT_EQ(grid->currentIndex().row(), count - 1);
+    EXPECT_EQ(list().currentTicket(), ids.back());
+    EXPECT_EQ(data->queries().TotalNet, net);
+    EXPECT_LT(model.rowsRead(), count);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->model()->data(grid->model()->index(count - 1, model.columnOf("NETTO"))).toString(),
+              QString::number(1000 + count - 1).insert(1, QLocale().groupSeparator()));
+
+    // Sorting by the net keeps the selected ticket: a ticket in the middle of the descending order.
+    grid->setCurrentIndex(grid->model()->index(TicketListModel::PageRows + 7, 0));
+    const int middle = list().currentTicket();
+    emit grid->horizontalHeader()->sectionClicked(model.columnOf("NETTO"));
+    emit grid->horizontalHeader()->sectionClicked(model.columnOf("NETTO"));
+    EXPECT_FALSE(list().order().ascending);
+    EXPECT_EQ(list().currentTicket(), middle);
+    EXPECT_EQ(grid->currentIndex().row(), count - 1 - (TicketListModel::PageRows + 7));
+    EXPECT_LT(model.rowsRead(), count);
+}
+
 TEST_F(ListPageTest, DeletingAnOpenTicketAsksAndOnlyTheFirstAnswerDeletes) {
     rows = {test::T("", "B", 1, 1, at(5, 2)), test::T("", "B", 2, 2, at(5, 3))};
     openList();
