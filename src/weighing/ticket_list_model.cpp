@@ -58,8 +58,7 @@ TicketListModel::TicketListModel(fb::Connection& weighing, QObject* parent)
 
 TicketListModel::~TicketListModel() {
     restStatement_.reset();
-    manyStatement_.reset();
-    statement_.reset();
+    dropStatements();
     transaction_.abandon();
 }
 
@@ -71,8 +70,7 @@ void TicketListModel::setColumns(std::vector<ListColumn> columns) {
     // next opening.
     if (lean_) {
         resetRest();
-        manyStatement_.reset();
-        statement_.reset();
+        dropStatements();
         if (transaction_.isActive())
             transaction_.commit();
         resetRows();
@@ -250,12 +248,18 @@ void TicketListModel::open(const QueryDef& def, Reading reading) {
 
 void TicketListModel::dropAfterFailure() {
     resetRest();
-    manyStatement_.reset();
-    statement_.reset();
+    dropStatements();
     transaction_.abandon();
     resetRows();
     open_ = false;
     atEnd_ = true;
+}
+
+void TicketListModel::dropStatements() {
+    manyStatement_.reset();
+    sumsStatement_.reset();
+    positionStatement_.reset();
+    statement_.reset();
 }
 
 void TicketListModel::resetRows() {
@@ -283,7 +287,9 @@ void TicketListModel::run(QString sql) {
             manySql_.clear();
             positionSql_.clear();
         }
-        manyStatement_.reset();
+        // The statements of the counting and of many pages stay prepared while their texts stay the same.
+        if (manyStatement_ && manyStatement_->sql() != manySql_)
+            manyStatement_.reset();
         resetRest();
         if (transaction_.isActive())
             transaction_.commit();
@@ -352,8 +358,7 @@ void TicketListModel::close() {
     beginResetModel();
     // The prepared statement goes too: the database may be closed or switched before the next opening.
     resetRest();
-    manyStatement_.reset();
-    statement_.reset();
+    dropStatements();
     if (transaction_.isActive())
         transaction_.commit();
     resetRows();
@@ -925,8 +930,11 @@ int TicketListModel::rowOfTicket(int merlegid) {
         qint64 place = -1;
         if (!positionSql_.isEmpty()) {
             try {
-                fb::Statement st(weighing_, &transaction_);
-                st.prepare(positionSql_);
+                if (!positionStatement_)
+                    positionStatement_ = std::make_unique<fb::Statement>(weighing_, &transaction_);
+                fb::Statement& st = *positionStatement_;
+                if (!st.isPrepared() || st.sql() != positionSql_)
+                    st.prepare(positionSql_);
                 st.bind(QStringLiteral("id"), merlegid);
                 st.execute();
                 place = st.next() ? st.integer(0) : 0;
@@ -999,7 +1007,9 @@ void TicketListModel::runCounting(fb::Statement& statement, const std::function<
 ListTotals TicketListModel::sumInDatabase(qint64& count) {
     ListTotals t;
     count = 0;
-    fb::Statement st(weighing_, &transaction_);
+    if (!sumsStatement_)
+        sumsStatement_ = std::make_unique<fb::Statement>(weighing_, &transaction_);
+    fb::Statement& st = *sumsStatement_;
     runCounting(st, [&](bool joins) { return WeighingListSumsSql(def_.where, joins); });
     QList<qint64> articles;
     auto sum = [&](int column) { return st.isNull(column) ? 0 : st.integer(column); };
@@ -1016,17 +1026,18 @@ ListTotals TicketListModel::sumInDatabase(qint64& count) {
         return t;
     // The unit of every listed article: one unit (without regard to case) or mixed units.
     QStringList units;
+    fb::Statement unitsOf(weighing_, &transaction_);
     for (qsizetype i = 0; i < articles.size(); i += 1000) {
         QStringList ids;
         for (qsizetype j = i; j < std::min(articles.size(), i + 1000); ++j)
             ids << QString::number(articles[j]);
-        st.execute(QStringLiteral("SELECT MEGYS FROM TCIKK WHERE CIKKID IN (%1)").arg(ids.join(QLatin1Char(','))));
-        while (st.next()) {
-            const QString unit = st.isNull(0) ? QString() : st.text(0).trimmed();
+        unitsOf.execute(QStringLiteral("SELECT MEGYS FROM TCIKK WHERE CIKKID IN (%1)").arg(ids.join(QLatin1Char(','))));
+        while (unitsOf.next()) {
+            const QString unit = unitsOf.isNull(0) ? QString() : unitsOf.text(0).trimmed();
             if (!unit.isEmpty() && !units.contains(unit))
                 units << unit;
         }
-        st.close();
+        unitsOf.close();
     }
     if (units.isEmpty())
         return t;

@@ -117,6 +117,7 @@ private:
     // Runs a counting statement over the list's tickets (sql(withJoins)), without the joins when it can.
     void runCounting(fb::Statement& statement, const std::function<QString(bool)>& sql);
     void resetRows();
+    void dropStatements(); // every statement of the list, before its transaction ends for good
     QVariant storedValue(int r, int resultIndex) const;
     QVariant columnValue(int r, size_t column) const;
     QVariant restValue(int r, int restIndex) const;
@@ -156,6 +157,8 @@ private:
     bool counted_ = true; // whether fetched_ is the number of the list's rows
     mutable QString manySql_;
     mutable std::unique_ptr<fb::Statement> manyStatement_;
+    std::unique_ptr<fb::Statement> sumsStatement_;
+    std::unique_ptr<fb::Statement> positionStatement_;
     QString positionSql_;
     bool withJoins_ = false; // whether the count and the sums need the list's joins
     bool totalsKnown_ = false;
