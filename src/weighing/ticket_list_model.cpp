@@ -22,9 +22,6 @@
 namespace merleg {
 namespace {
 
-// Marks, among the database's sums, a unit the walk over the rows has to name.
-const QString kUnitToWalk = QStringLiteral("\x01walk");
-
 // "# ##0.": whole kilograms grouped by thousands as the interface language writes them, the same way the
 // totals under the grid are written.
 QString grouped(qint64 v, const QLocale& locale) {
@@ -412,7 +409,8 @@ void TicketListModel::loadPage(int page) const {
 
 void TicketListModel::countRows(bool announce) {
     qint64 count = 0;
-    totals_ = sumInDatabase(count);
+    bool unitOfFirstRow = false;
+    totals_ = sumInDatabase(count, unitOfFirstRow);
     totalsKnown_ = true;
     counted_ = true;
     // One snapshot: never fewer than the rows already read.
@@ -425,12 +423,14 @@ void TicketListModel::countRows(bool announce) {
     } else {
         fetched_ = rows;
     }
-    // One unit written in more than one way: named as the first row that has one writes it, read page by
-    // page from the first.
-    if (totals_.unit == kUnitToWalk) {
-        totals_.unit.clear();
-        for (int r = 0; r < fetched_ && totals_.unit.isEmpty(); ++r)
+    // One unit written in more than one way: named as the first row that has one writes it. That row is
+    // nearly always on the first page; beyond it every row is read at once rather than page by page.
+    if (unitOfFirstRow) {
+        for (int r = 0; r < fetched_ && totals_.unit.isEmpty(); ++r) {
+            if (r == PageRows)
+                fetchAll();
             totals_.unit = storedValue(r, keys_.megys).toString().trimmed();
+        }
     }
 }
 
@@ -511,7 +511,7 @@ void TicketListModel::readPagedRows(fb::Statement& statement, int first, int las
     const int lastPage = (last - 1) / PageRows;
     try {
         if (const TextLog* log = SqlLog())
-            log->write(QStringLiteral("\nrows %1 to %2: ").arg(first).arg(last) + sql_);
+            log->write(QStringLiteral("\nrows %1 to %2: ").arg(first).arg(last) + statement.sql());
         statement.bind(QStringLiteral("first"), first);
         statement.bind(QStringLiteral("last"), last);
         statement.execute();
@@ -1004,9 +1004,10 @@ void TicketListModel::runCounting(fb::Statement& statement, const std::function<
     statement.execute(sql(true));
 }
 
-ListTotals TicketListModel::sumInDatabase(qint64& count) {
+ListTotals TicketListModel::sumInDatabase(qint64& count, bool& unitOfFirstRow) {
     ListTotals t;
     count = 0;
+    unitOfFirstRow = false;
     if (!sumsStatement_)
         sumsStatement_ = std::make_unique<fb::Statement>(weighing_, &transaction_);
     fb::Statement& st = *sumsStatement_;
@@ -1046,8 +1047,11 @@ ListTotals TicketListModel::sumInDatabase(qint64& count) {
             t.unit = MixedUnitsMarker();
             return t;
         }
-    // One unit written in more than one way is named by the walk, once the rows are counted.
-    t.unit = units.size() == 1 ? units.first() : kUnitToWalk;
+    // One unit written in more than one way is named by the first row that has one, once the rows are counted.
+    if (units.size() == 1)
+        t.unit = units.first();
+    else
+        unitOfFirstRow = true;
     return t;
 }
 

@@ -111,7 +111,9 @@ private:
     void readAllRows();
     bool allRowsRead() const;
     ListTotals sumRows();
-    ListTotals sumInDatabase(qint64& count);
+    // The sums and the number of rows; unitOfFirstRow: one unit is written more than one way, and the
+    // first row that has a unit names it.
+    ListTotals sumInDatabase(qint64& count, bool& unitOfFirstRow);
     // Counts the rows of a list read by pages, with its totals; announce: tell views of the new rows.
     void countRows(bool announce);
     // Runs a counting statement over the list's tickets (sql(withJoins)), without the joins when it can.
